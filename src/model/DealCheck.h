@@ -1,0 +1,34 @@
+#pragma once
+// Dealing many games and replaying each one as a player would, to prove every deal can be cleared.
+
+#include "poramina.h"
+
+#include <string>
+#include <vector>
+
+// A layout as read from its file, ready to be put on fresh boards.
+struct TLayout
+{
+    TCells Cells{};
+    int32_t Count = 0;
+
+    static TLayout FromFile(const std::string& FileName);
+    void ApplyTo(TBoard& Board) const { Board.Assign(Cells, Count); }
+};
+
+// Removes the dealt pairs in order through RemovePair: true when each pair is free when its turn
+// comes and the results are 1 for every pair but the last and 2 for the last.
+bool ReplayDeal(TBoard& Board, const TDealTrace& Trace);
+
+// Deals and replays one game on a fresh board.
+bool CheckDeal(const TLayout& Layout, int32_t Number);
+
+struct TCheckResult
+{
+    int64_t Checked = 0;
+    int64_t Failed = 0;
+    std::vector<int32_t> FirstFailures; // the first few failing numbers
+};
+
+// Checks the numbers First to Last, spread over Workers processes.
+TCheckResult CheckDealRange(const TLayout& Layout, int32_t First, int32_t Last, int Workers);

@@ -1,0 +1,90 @@
+#include "LayoutCheck.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+bool IsEmpty(const TCells& cells, int32_t x, int32_t y, int32_t z)
+{
+    return InGrid(x, y, z) && cells[CellIndex(x, y, z)] == 0;
+}
+
+bool IsFreeSlot(const TCells& cells, int32_t x, int32_t y, int32_t z)
+{
+    auto sideOpen = [&](int32_t sx) {
+        return IsEmpty(cells, sx, y - 1, z) && IsEmpty(cells, sx, y, z) &&
+               IsEmpty(cells, sx, y + 1, z);
+    };
+    if (!sideOpen(x - 2) && !sideOpen(x + 2))
+        return false;
+    if (z == GridZ - 1)
+        return true;
+    for (int32_t ax = x - 1; ax <= x + 1; ++ax)
+        for (int32_t ay = y - 1; ay <= y + 1; ++ay)
+            if (!IsEmpty(cells, ax, ay, z + 1))
+                return false;
+    return true;
+}
+
+} // namespace
+
+std::string LayoutProblemText(TLayoutProblem Problem)
+{
+    switch (Problem) {
+    case TLayoutProblem::WrongSlotCount:
+        return "配置ファイルの空き位置がちょうど 144 個ではありません";
+    case TLayoutProblem::ForeignValue:
+        return "配置ファイルに -1 と 0 以外の値があります";
+    case TLayoutProblem::SlotNeverFree:
+        return "配置ファイルに取れない位置があります";
+    }
+    return {};
+}
+
+bool EverySlotCanBeFreed(const TCells& Cells)
+{
+    TCells cells = Cells;
+    std::vector<TXYZ> slots;
+    for (int32_t z = 0; z < GridZ; ++z)
+        for (int32_t y = 0; y < GridY; ++y)
+            for (int32_t x = 0; x < GridX; ++x)
+                if (cells[CellIndex(x, y, z)] != 0)
+                    slots.emplace_back(x, y, z);
+    bool removed = true;
+    while (removed && !slots.empty()) {
+        removed = false;
+        for (size_t i = 0; i < slots.size();) {
+            const TXYZ s = slots[i];
+            if (IsFreeSlot(cells, s.X, s.Y, s.Z)) {
+                cells[CellIndex(s.X, s.Y, s.Z)] = 0;
+                slots[i] = slots.back();
+                slots.pop_back();
+                removed = true;
+            } else {
+                ++i;
+            }
+        }
+    }
+    return slots.empty();
+}
+
+std::optional<TLayoutProblem> FindLayoutProblem(const TCells& Cells)
+{
+    if (std::any_of(Cells.begin(), Cells.end(), [](int32_t c) { return c != 0 && c != OpenSlot; }))
+        return TLayoutProblem::ForeignValue;
+    if (std::count(Cells.begin(), Cells.end(), OpenSlot) != TileCount)
+        return TLayoutProblem::WrongSlotCount;
+    if (!EverySlotCanBeFreed(Cells))
+        return TLayoutProblem::SlotNeverFree;
+    return std::nullopt;
+}
+
+bool IsDealableNumber(int32_t Number)
+{
+    return (static_cast<uint32_t>(Number) & 0x7fffffffU) != 0;
+}
+
+std::string UndealableNumberText(int32_t Number)
+{
+    return "ゲーム番号 " + std::to_string(Number) + " では配れません";
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The deal step by step: each pair rescans the whole grid for the slots that could be taken now.
+// It plays the game backwards from the full layout, so the order of dealing is a solution.
+
+#include "poramina.h"
+
+#include <array>
+
+class TLiteralDeal
+{
+public:
+    TLiteralDeal(TBoard& Board, TDealTrace* Trace) : FBoard(Board), FTrace(Trace) {}
+
+    // Seeds the generator with Number and makes attempts until one deals every pair.
+    void Run(int32_t Number);
+
+private:
+    void InitPairPool();
+    bool PlacePair();
+    void CollectCandidates(TXYZList& Candidates) const;
+    void ResetPlaced();
+    bool IsDealtOrEmpty(int32_t X, int32_t Y, int32_t Z) const;
+    uint32_t Draw(uint32_t n);
+
+    TBoard& FBoard;
+    TDealTrace* FTrace;
+    std::array<int32_t, TileCount / 2> FPairPool{};
+};

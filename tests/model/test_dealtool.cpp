@@ -1,0 +1,87 @@
+#include "Layouts.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+using testing::MatchesRegex;
+
+namespace {
+struct ToolRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const std::string& arguments)
+{
+    TempDir dir;
+    const std::string command =
+        std::string(DEAL_TOOL) + " " + arguments + " >" + dir.File("out") + " 2>" + dir.File("err");
+    ToolRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto slurp = [](const std::string& name) {
+        std::ifstream in(name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.out = slurp(dir.File("out"));
+    run.err = slurp(dir.File("err"));
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+TEST(DealTool, PrintsTheTraceOfAGame)
+{
+    const ToolRun run = RunTool(std::string(LAYOUT_FILE) + " 1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 73u);
+    EXPECT_THAT(lines[0], MatchesRegex("attempts [1-9][0-9]* draws [1-9][0-9]*"));
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_THAT(lines[i], MatchesRegex("[0-9]+ [0-9]+ [0-9] [0-9]+ [0-9]+ [0-9] [0-9]+"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(DealTool, ChecksARange)
+{
+    const ToolRun run = RunTool("--check " + std::string(LAYOUT_FILE) + " 1 200");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, MatchesRegex("checked 200 deals, 0 failed in [0-9.]+ s\n"));
+}
+
+TEST(DealTool, RefusesBadArgumentsInOneLine)
+{
+    TempDir dir;
+    const std::string shortFile = dir.File("short.pzl");
+    std::ofstream(shortFile) << "too short";
+    const std::string count143 = dir.File("143.pzl");
+    WriteLayoutFile(count143, SlotCells(FlatAnchors()), 143);
+    const std::string layout = LAYOUT_FILE;
+    for (const std::string& arguments :
+         {std::string(), layout, layout + " x", layout + " 0", layout + " 1000001", layout + " 5x",
+          layout + " 1 2", dir.File("missing") + " 1", shortFile + " 1", count143 + " 1",
+          "--check " + layout + " 5 4", "--check " + layout + " 1",
+          "--check " + count143 + " 1 2"}) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_THAT(run.err, MatchesRegex("poramina-deal: [^\n]+\n")) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+    }
+}

@@ -1,0 +1,119 @@
+// poramina-deal: prints a game's deal, which is also its solution, or checks a range of games.
+//
+//   poramina-deal LAYOUT NUMBER
+//   poramina-deal --check LAYOUT FIRST LAST
+
+#include "DealCheck.h"
+#include "platform/FileStream.h"
+#include "poramina.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+struct UsageError
+{
+    std::string message;
+};
+
+int32_t ParseGameNumber(const std::string& text)
+{
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw UsageError{"not a game number: \"" + text + "\""};
+    if (value < 1 || value > 1000000)
+        throw UsageError{"game number outside 1 to 1000000: " + text};
+    return value;
+}
+
+TLayout LoadLayout(const std::string& fileName)
+{
+    if (!FileExists(fileName))
+        throw UsageError{"layout " + fileName + ": no such file"};
+    try {
+        TLayout layout = TLayout::FromFile(fileName);
+        if (layout.Count != TileCount)
+            throw UsageError{"layout " + fileName + ": its count is " +
+                             std::to_string(layout.Count) + ", not 144"};
+        return layout;
+    } catch (const UsageError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw UsageError{"layout " + fileName + ": " + error.what()};
+    }
+}
+
+int PrintDeal(const std::string& layoutFile, const std::string& numberText)
+{
+    const int32_t number = ParseGameNumber(numberText);
+    const TLayout layout = LoadLayout(layoutFile);
+    TBoard board;
+    TDealTrace trace;
+    layout.ApplyTo(board);
+    board.Deal(number, &trace);
+    std::string out = "attempts " + std::to_string(trace.Attempts) + " draws " +
+                      std::to_string(trace.Draws) + "\n";
+    for (const TDealtPair& pair : trace.Pairs) {
+        for (const TXYZ& p : {pair.First, pair.Second})
+            out +=
+                std::to_string(p.X) + " " + std::to_string(p.Y) + " " + std::to_string(p.Z) + " ";
+        out += std::to_string(pair.Kind) + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+int CheckDeals(const std::string& layoutFile, const std::string& firstText,
+               const std::string& lastText)
+{
+    const int32_t first = ParseGameNumber(firstText);
+    const int32_t last = ParseGameNumber(lastText);
+    if (last < first)
+        throw UsageError{"the range " + firstText + " to " + lastText + " is empty"};
+    const TLayout layout = LoadLayout(layoutFile);
+
+    const auto start = std::chrono::steady_clock::now();
+    const TCheckResult result = CheckDealRange(layout, first, last, 2);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+
+    for (int32_t number : result.FirstFailures)
+        std::fprintf(stderr, "game %d failed its replay\n", number);
+    std::printf("checked %lld deals, %lld failed in %.2f s\n",
+                static_cast<long long>(result.Checked), static_cast<long long>(result.Failed),
+                seconds.count());
+    return result.Failed == 0 && result.Checked == int64_t{last} - first + 1 ? 0 : ExitFailed;
+}
+
+int Run(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--check" && argc == 5)
+        return CheckDeals(argv[2], argv[3], argv[4]);
+    if (mode != "--check" && argc == 3)
+        return PrintDeal(argv[1], argv[2]);
+    throw UsageError{"wrong arguments (usage: poramina-deal LAYOUT NUMBER, or "
+                     "poramina-deal --check LAYOUT FIRST LAST)"};
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "poramina-deal: " << error.message << "\n";
+    } catch (const std::exception& error) {
+        std::cerr << "poramina-deal: " << error.what() << "\n";
+    }
+    return ExitUsage;
+}
