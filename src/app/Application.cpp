@@ -1,0 +1,76 @@
+#include "Application.h"
+
+#include "Modal.h"
+
+#include <QFont>
+#include <QWidget>
+
+const char* const ApplicationTitle = "poramina";
+
+namespace {
+const char* const DesignFont = "ＭＳ Ｐゴシック";
+const char* const FallbackFont = "IPAPGothic";
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QString::fromUtf8(ApplicationTitle));
+    QFont::insertSubstitution(QString::fromUtf8(DesignFont), QString::fromUtf8(FallbackFont));
+    setFont(ProgramFont());
+}
+
+bool TApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    return false;
+}
+
+QString ErrorBoxText(const QString& Message)
+{
+    if (!Message.isEmpty() && Message.back() > QChar('.'))
+        return Message + ".";
+    return Message;
+}
+
+void ShowException(const QString& Message)
+{
+    MessageBox(QApplication::activeWindow(), ErrorBoxText(Message),
+               QString::fromUtf8(ApplicationTitle), TButtons::Ok, TBoxIcon::Stop);
+}
+
+void ShowException(const std::exception& Error)
+{
+    ShowException(QString::fromUtf8(Error.what()));
+}
+
+QFont ProgramFont()
+{
+    QFont font(QString::fromUtf8(DesignFont));
+    font.setFamilies({QString::fromUtf8(DesignFont), QString::fromUtf8(FallbackFont)});
+    font.setPixelSize(12);
+    return font;
+}
+
+namespace {
+std::string& FolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+std::string ExecutableFolder()
+{
+    if (!FolderOverride().empty())
+        return FolderOverride();
+    return (QCoreApplication::applicationDirPath() + "/").toStdString();
+}
+
+void SetExecutableFolder(const std::string& Folder)
+{
+    FolderOverride() = Folder;
+}

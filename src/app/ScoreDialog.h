@@ -1,0 +1,47 @@
+#pragma once
+// The results dialog: wins, losses, rates and runs, since start-up and in total, with a way to
+// erase them all.
+
+#include "ToolDialog.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+namespace Ui {
+class TForm3;
+}
+
+// "w × 100 / (w + l) %", truncated toward zero; "0 %" when no game counts.
+QString RateText(int32_t Wins, int32_t Losses);
+// "n 連勝中", "n 連敗中", or empty for no run.
+QString CurrentRunText(int32_t Streak);
+
+class TForm3 : public TToolDialog
+{
+public:
+    explicit TForm3(QWidget* Owner);
+    ~TForm3() override;
+
+    QLabel* wLabel = nullptr;
+    QLabel* lLabel = nullptr;
+    QLabel* wRateLabel = nullptr;
+    QLabel* twLabel = nullptr;
+    QLabel* tlLabel = nullptr;
+    QLabel* tRateLabel = nullptr;
+    QLabel* rwLabel = nullptr;
+    QLabel* rlLabel = nullptr;
+    QLabel* nLabel = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* ClearButton = nullptr;
+
+    void ShowScore(int32_t SinceStartWins, int32_t SinceStartLosses, int32_t Wins, int32_t Losses,
+                   int32_t MaxWinStreak, int32_t MaxLoseStreak, int32_t Streak);
+    void OkButtonClick();
+    void ClearButtonClick();
+
+private:
+    std::unique_ptr<Ui::TForm3> FUi;
+};

@@ -1,0 +1,54 @@
+#include "StageNumDialog.h"
+
+#include "Application.h"
+#include "Modal.h"
+#include "platform/IntText.h"
+#include "platform/Random.h"
+#include "ui_TForm2.h"
+
+int32_t GameNumber = 0;
+
+namespace {
+constexpr int32_t HighestGameNumber = 1000000;
+}
+
+TForm2::TForm2(QWidget* Owner) : TToolDialog(Owner), FUi(std::make_unique<Ui::TForm2>())
+{
+    FUi->setupUi(this);
+    Label1 = FUi->Label1;
+    Label2 = FUi->Label2;
+    NumberEdit = FUi->NumberEdit;
+    OKButton = FUi->OKButton;
+    PlaceAt(379, 275, 240, 120);
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    Guarded([this] { FormCreate(); });
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FormCreate()
+{
+    Randomize();
+    OfferRandomNumber();
+}
+
+void TForm2::OfferRandomNumber()
+{
+    NumberEdit->setText(QString::number(Random(HighestGameNumber) + 1));
+}
+
+void TForm2::OKButtonClick()
+{
+    const auto number = TryStrToInt(NumberEdit->text().toStdString());
+    ::GameNumber = number.value_or(0);
+    if (number && *number >= 1 && *number <= HighestGameNumber)
+        SetModalResult(mrOk);
+    OfferRandomNumber();
+}
+
+void TForm2::showEvent(QShowEvent* Event)
+{
+    TToolDialog::showEvent(Event);
+    NumberEdit->setFocus(Qt::OtherFocusReason);
+    NumberEdit->selectAll();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The results record: wins, losses and runs, kept in the results file.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct TScore
+{
+    int32_t SinceStartWins = 0;   // not stored
+    int32_t SinceStartLosses = 0; // not stored
+    int32_t Wins = 0;             // "WIN"
+    int32_t Losses = 0;           // "LOSE"
+    int32_t MaxWinStreak = 0;     // "WSTREAK"
+    int32_t MaxLoseStreak = 0;    // "LSTREAK", a positive count
+    int32_t Streak = 0;           // "NOW": n > 0 the last n games won, -n the last n lost
+};
+
+// A new record with the stored fields read from section "SCORE" of the file (0 for a missing
+// file, key or bad value). Reading never creates the file.
+std::unique_ptr<TScore> LoadScore(const std::string& fileName);
+
+// Count a won game, then write "WIN", "WSTREAK" and "NOW" in this order. A failed write throws
+// EIniFileError; the record keeps its new values and the later keys are not written.
+void RecordWin(TScore& score, const std::string& fileName);
+
+// Count a lost game, then write "LOSE", "LSTREAK" and "NOW" in this order, failing as RecordWin.
+void RecordLoss(TScore& score, const std::string& fileName);
+
+// Replace the record by an all-zero one, then write "WIN", "LOSE", "WSTREAK", "LSTREAK" and "NOW"
+// as 0 in this order, failing as RecordWin. Other keys and sections of the file stay.
+void EraseScore(std::unique_ptr<TScore>& score, const std::string& fileName);

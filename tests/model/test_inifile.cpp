@@ -1,0 +1,374 @@
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+fs::perms Mode(const fs::path& path)
+{
+    return fs::status(path).permissions();
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int counter = 0;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        Folder = fs::temp_directory_path() / ("poramina-ini-" + std::to_string(getpid()) + "-" +
+                                              std::to_string(++counter) + "-" + test->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        File = Folder / "score.ini";
+    }
+
+    void TearDown() override
+    {
+        IniFileTestHooks::failWriteAfterBytes = -1;
+        std::error_code error;
+        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(Folder, error);
+    }
+
+    // What is in the folder besides the file itself, such as a forgotten temporary file.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The message of the EIniFileError that the write raises, or "" when it succeeds.
+    static std::string WriteError(TIniFile& ini, const char* section, const char* key, int value)
+    {
+        try {
+            ini.WriteInteger(section, key, value);
+        } catch (const EIniFileError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    std::string Refusal() const { return File.string() + " に書き込めません"; }
+
+    fs::path Folder;
+    fs::path File;
+};
+
+// A file with comments, other sections holding the same key names, blanks, CRLF line ends and no
+// final line end.
+const std::string Fixture = "; results\r\n"
+                            "[OTHER]\r\n"
+                            "WIN=99\r\n"
+                            "\r\n"
+                            "[SCORE]\r\n"
+                            "# kept as it is\r\n"
+                            "WIN=3\r\n"
+                            "  lose =  2  \r\n"
+                            "NOW=-1\r\n"
+                            "\r\n"
+                            "[LAST]\r\n"
+                            "X=1";
+
+struct TEditCase
+{
+    const char* Name;
+    std::string Before;
+    const char* Section;
+    const char* Key;
+    int32_t Value;
+    std::string After;
+};
+
+const TEditCase EditCases[] = {
+    {"value replaced in place", Fixture, "SCORE", "WIN", 12,
+     "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it is\r\nWIN=12\r\n"
+     "  lose =  2  \r\nNOW=-1\r\n\r\n[LAST]\r\nX=1"},
+    {"blanks around name and value kept, names matched in any case", Fixture, "score", "LOSE",
+     -2147483648,
+     "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it is\r\nWIN=3\r\n"
+     "  lose =  -2147483648  \r\nNOW=-1\r\n\r\n[LAST]\r\nX=1"},
+    {"new key after the section's last key, before its blank line", Fixture, "SCORE", "WSTREAK", 4,
+     "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it is\r\nWIN=3\r\n"
+     "  lose =  2  \r\nNOW=-1\r\nWSTREAK=4\r\n\r\n[LAST]\r\nX=1"},
+    {"last line without line end edited", Fixture, "LAST", "X", 0,
+     "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it is\r\nWIN=3\r\n"
+     "  lose =  2  \r\nNOW=-1\r\n\r\n[LAST]\r\nX=0"},
+    {"new key after a last line without line end", Fixture, "LAST", "Y", 5,
+     "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it is\r\nWIN=3\r\n"
+     "  lose =  2  \r\nNOW=-1\r\n\r\n[LAST]\r\nX=1\r\nY=5"},
+    {"new section at the end, in the file's line ends", Fixture, "NEW", "K", 1,
+     "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it is\r\nWIN=3\r\n"
+     "  lose =  2  \r\nNOW=-1\r\n\r\n[LAST]\r\nX=1\r\n[NEW]\r\nK=1\r\n"},
+    {"empty file", "", "SCORE", "WIN", 1, "[SCORE]\nWIN=1\n"},
+    {"new section after LF file", "[A]\nB=1\n", "SCORE", "NOW", -3, "[A]\nB=1\n[SCORE]\nNOW=-3\n"},
+    {"new key in a section without keys", "[SCORE]\r\n[A]\r\n", "SCORE", "WIN", 2,
+     "[SCORE]\r\nWIN=2\r\n[A]\r\n"},
+    {"new key stays above a comment that closes the section", "[SCORE]\nWIN=1\n; end\n\n[A]\n",
+     "SCORE", "LOSE", 2, "[SCORE]\nWIN=1\nLOSE=2\n; end\n\n[A]\n"},
+    {"section line ending the file", "[SCORE]", "SCORE", "WIN", 2, "[SCORE]\nWIN=2"},
+    {"first of duplicate keys changed", "[S]\nK=1\nK=2\n", "S", "K", 5, "[S]\nK=5\nK=2\n"},
+    {"new key goes to the first of duplicate sections", "[S]\nA=1\n[T]\n[S]\nK=2\n", "S", "K", 5,
+     "[S]\nA=1\nK=5\n[T]\n[S]\nK=2\n"},
+    {"empty value filled", "[S]\nK=\nL =  \n", "S", "L", 5, "[S]\nK=\nL =5  \n"},
+    {"key before any section is not in the section", "K=1\n[S]\n", "S", "K", 5, "K=1\n[S]\nK=5\n"},
+    {"commented-out key is not a key", "[S]\n;K=1\n", "S", "K", 5, "[S]\nK=5\n;K=1\n"},
+    {"lines without = kept", "[S]\ngarbage\nK=1\n", "S", "K", 5, "[S]\ngarbage\nK=5\n"},
+    {"indented section line with blanks in brackets", "  [ S ] \nK=1\n", "S", "K", 5,
+     "  [ S ] \nK=5\n"},
+    {"byte order mark kept", "\xEF\xBB\xBF[S]\nK=1\n", "S", "K", 5, "\xEF\xBB\xBF[S]\nK=5\n"},
+    {"mixed line ends kept", "[S]\r\nA=1\nK=1\r\n", "S", "K", 5, "[S]\r\nA=1\nK=5\r\n"},
+};
+
+TEST_F(IniFileTest, WriteChangesOnlyItsKey)
+{
+    for (const TEditCase& c : EditCases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(File, c.Before);
+        TIniFile ini(File.string());
+        ini.WriteInteger(c.Section, c.Key, c.Value);
+        EXPECT_EQ(ReadBytes(File), c.After);
+        EXPECT_EQ(ini.ReadInteger(c.Section, c.Key, 77), c.Value);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    }
+}
+
+struct TReadCase
+{
+    const char* Name;
+    std::string Content;
+    const char* Section;
+    const char* Key;
+    int32_t Expected;
+};
+
+constexpr int32_t Default = -9;
+
+const TReadCase ReadCases[] = {
+    {"plain", "[SCORE]\nWIN=5\n", "SCORE", "WIN", 5},
+    {"CRLF and no final line end", "[SCORE]\r\nA=1\r\nWIN=5", "SCORE", "WIN", 5},
+    {"blanks around name and value", "[SCORE]\n \t WIN \t=\t 5 \t\n", "SCORE", "WIN", 5},
+    {"names in any case", "[score]\nwIn=5\n", "SCORE", "WIN", 5},
+    {"hex with 0x", "[SCORE]\nWIN=0x1A\n", "SCORE", "WIN", 26},
+    {"hex with $", "[SCORE]\nWIN=$1A\n", "SCORE", "WIN", 26},
+    {"negative", "[SCORE]\nNOW=-3\n", "SCORE", "NOW", -3},
+    {"letters after digits", "[SCORE]\nWIN=1A\n", "SCORE", "WIN", Default},
+    {"letters only", "[SCORE]\nWIN=abc\n", "SCORE", "WIN", Default},
+    {"empty value", "[SCORE]\nWIN=\n", "SCORE", "WIN", Default},
+    {"quoted value", "[SCORE]\nWIN=\"5\"\n", "SCORE", "WIN", Default},
+    {"out of range", "[SCORE]\nWIN=2147483648\n", "SCORE", "WIN", Default},
+    {"missing key", "[SCORE]\nLOSE=5\n", "SCORE", "WIN", Default},
+    {"missing section", "[OTHER]\nWIN=5\n", "SCORE", "WIN", Default},
+    {"key of another section", "[SCORE]\nLOSE=1\n[OTHER]\nWIN=5\n", "SCORE", "WIN", Default},
+    {"key before any section", "WIN=5\n[SCORE]\n", "SCORE", "WIN", Default},
+    {"first duplicate key counts", "[SCORE]\nWIN=1\nWIN=2\n", "SCORE", "WIN", 1},
+    {"first duplicate section counts", "[SCORE]\nA=1\n[SCORE]\nWIN=2\n", "SCORE", "WIN", Default},
+    {"bad first duplicate is not skipped", "[SCORE]\nWIN=x\nWIN=2\n", "SCORE", "WIN", Default},
+    {"comment is not a key", "[SCORE]\n;WIN=1\n#WIN=2\n", "SCORE", "WIN", Default},
+    {"line without =", "[SCORE]\nWIN\nWIN 5\n", "SCORE", "WIN", Default},
+    {"section line without ]", "[SCORE\nWIN=5\n", "SCORE", "WIN", Default},
+    {"value with = in it", "[SCORE]\nWIN==5\n", "SCORE", "WIN", Default},
+    {"NUL bytes and bytes above 127 around", "\0\xff\n[SCORE]\r\nWIN=5\r\n\0"s, "SCORE", "WIN", 5},
+    {"empty file", "", "SCORE", "WIN", Default},
+};
+
+TEST_F(IniFileTest, ReadFollowsTheFormat)
+{
+    for (const TReadCase& c : ReadCases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(File, c.Content);
+        EXPECT_EQ(TIniFile(File.string()).ReadInteger(c.Section, c.Key, Default), c.Expected);
+    }
+}
+
+TEST_F(IniFileTest, MissingFileIsCreatedByTheFirstWriteOnly)
+{
+    TIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_FALSE(fs::exists(File));
+
+    ini.WriteInteger("SCORE", "WIN", 1);
+    ini.WriteInteger("SCORE", "NOW", -1);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\nNOW=-1\n");
+
+    // A new file gets the mode a plain create would give it.
+    const fs::path reference = Folder / "reference";
+    WriteBytes(reference, "");
+    EXPECT_EQ(Mode(File), Mode(reference));
+}
+
+TEST_F(IniFileTest, WriteIntoMissingFolderFails)
+{
+    File = Folder / "missing" / "score.ini";
+    TIniFile ini(File.string());
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 1), Refusal());
+    EXPECT_FALSE(fs::exists(Folder / "missing"));
+}
+
+TEST_F(IniFileTest, ReadOnlyFileIsRefusedAndKept)
+{
+    WriteBytes(File, Fixture);
+    fs::permissions(File, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TIniFile ini(File.string());
+
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 4), Refusal());
+    EXPECT_EQ(WriteError(ini, "NEW", "K", 4), Refusal());
+    EXPECT_EQ(ReadBytes(File), Fixture);
+    EXPECT_EQ(Mode(File), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 3);
+}
+
+TEST_F(IniFileTest, ReadOnlyFolderIsRefusedAndFileKept)
+{
+    WriteBytes(File, Fixture);
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    TIniFile ini(File.string());
+
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 4), Refusal());
+    EXPECT_EQ(ReadBytes(File), Fixture);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+
+    TIniFile absent((Folder / "other.ini").string());
+    EXPECT_EQ(WriteError(absent, "SCORE", "WIN", 4),
+              (Folder / "other.ini").string() + " に書き込めません");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+}
+
+TEST_F(IniFileTest, RefusalNamesTheFullPathOfARelativeName)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder);
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+    TIniFile ini("score.ini");
+    const std::string message = WriteError(ini, "SCORE", "WIN", 1);
+    const fs::path expected = fs::current_path() / "score.ini";
+    fs::current_path(previous);
+    EXPECT_EQ(message, expected.string() + " に書き込めません");
+}
+
+TEST_F(IniFileTest, PermissionsOfTheFileAreKept)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(File, mode);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
+    EXPECT_EQ(Mode(File), mode);
+}
+
+TEST_F(IniFileTest, FullDiskLeavesTheOldFile)
+{
+    const std::string expected = "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it "
+                                 "is\r\nWIN=3\r\n  lose =  2  \r\nNOW=-1\r\n\r\n[LAST]\r\nX=1\r\n"
+                                 "[SCORE2]\r\nK=1\r\n";
+    for (const int64_t budget :
+         {int64_t{0}, int64_t{5}, static_cast<int64_t>(expected.size()) - 1}) {
+        SCOPED_TRACE(budget);
+        WriteBytes(File, Fixture);
+        IniFileTestHooks::failWriteAfterBytes = budget;
+        TIniFile ini(File.string());
+        EXPECT_EQ(WriteError(ini, "SCORE2", "K", 1), Refusal());
+        EXPECT_EQ(ReadBytes(File), Fixture);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    }
+    // Exactly enough room.
+    IniFileTestHooks::failWriteAfterBytes = static_cast<int64_t>(expected.size());
+    TIniFile(File.string()).WriteInteger("SCORE2", "K", 1);
+    EXPECT_EQ(ReadBytes(File), expected);
+    EXPECT_EQ(IniFileTestHooks::failWriteAfterBytes, 0);
+}
+
+TEST_F(IniFileTest, BinaryGarbageIsReadAsMissingAndKept)
+{
+    std::mt19937 random(20240601);
+    std::string garbage(64 * 1024, '\0');
+    for (char& c : garbage)
+        c = static_cast<char>(random() & 0xFF);
+    ASSERT_EQ(garbage.find("SCORE"), std::string::npos);
+    WriteBytes(File, garbage);
+
+    TIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+    ini.WriteInteger("SCORE", "WIN", 3);
+    const std::string written = ReadBytes(File);
+    EXPECT_EQ(written.substr(0, garbage.size()), garbage);
+    EXPECT_TRUE(written.ends_with("[SCORE]\r\nWIN=3\r\n") || written.ends_with("[SCORE]\nWIN=3\n"));
+    EXPECT_LE(written.size(), garbage.size() + 2 + 16);
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 3);
+}
+
+TEST_F(IniFileTest, LargeFileIsHandledInOnePass)
+{
+    std::string content = "[SCORE]\n";
+    for (int i = 0; i < 300000; ++i)
+        content += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    content += std::string(4 * 1024 * 1024, 'a') + "\n"; // one long line without "="
+    content += "WIN=77\n";
+    WriteBytes(File, content);
+
+    TIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 77);
+    EXPECT_EQ(ini.ReadInteger("SCORE", "K299999", Default), 299999);
+    ini.WriteInteger("SCORE", "WIN", 78);
+    content.replace(content.size() - 3, 2, "78");
+    EXPECT_EQ(ReadBytes(File), content);
+}
+
+TEST_F(IniFileTest, FileOverTheLimitIsReadAsMissingAndNotRewritten)
+{
+    const std::string content = "[SCORE]\nWIN=5\n" + std::string(TIniFile::MaxFileBytes, '\n');
+    WriteBytes(File, content);
+    TIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 6), Refusal());
+    EXPECT_EQ(ReadBytes(File), content);
+}
+
+TEST_F(IniFileTest, NonRegularFilesAreNeitherReadNorReplaced)
+{
+    fs::create_directory(File);
+    TIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 1), Refusal());
+    EXPECT_TRUE(fs::is_directory(File));
+
+    // A FIFO must not block the read.
+    const fs::path fifo = Folder / "fifo.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    TIniFile pipe(fifo.string());
+    EXPECT_EQ(pipe.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_EQ(WriteError(pipe, "SCORE", "WIN", 1), fifo.string() + " に書き込めません");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+} // namespace

@@ -1,0 +1,246 @@
+#include "Score.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+auto Fields(const TScore& s)
+{
+    return std::tuple(s.SinceStartWins, s.SinceStartLosses, s.Wins, s.Losses, s.MaxWinStreak,
+                      s.MaxLoseStreak, s.Streak);
+}
+
+class ScoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int counter = 0;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        Folder = fs::temp_directory_path() / ("poramina-score-" + std::to_string(getpid()) + "-" +
+                                              std::to_string(++counter) + "-" + test->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        File = (Folder / "score.ini").string();
+    }
+
+    void TearDown() override
+    {
+        IniFileTestHooks::failWriteAfterBytes = -1;
+        std::error_code error;
+        fs::remove_all(Folder, error);
+    }
+
+    std::string Refusal() const { return fs::path(File).string() + " に書き込めません"; }
+
+    fs::path Folder;
+    std::string File;
+};
+
+TEST_F(ScoreTest, FirstStartWithoutFileIsAllZeroAndCreatesNothing)
+{
+    const auto score = LoadScore(File);
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(Fields(*score), Fields(TScore{}));
+    EXPECT_FALSE(fs::exists(File));
+}
+
+TEST_F(ScoreTest, LoadReadsTheFiveKeysByTheIntegerTextRule)
+{
+    WriteBytes(File, "[OTHER]\nWIN=1000\n[score]\r\nNOW = -4\r\nLSTREAK=$1A\r\nwstreak=0x1A\r\n"
+                     "LOSE=12a\r\nWIN=  7\r\n");
+    const auto score = LoadScore(File);
+    EXPECT_EQ(Fields(*score), std::tuple(0, 0, 7, 0, 26, 26, -4));
+}
+
+struct TRunCase
+{
+    const char* Name;
+    TScore Start;
+    const char* Outcomes; // W for a win, L for a loss, in order
+    TScore End;
+};
+
+// Fields: SinceStartWins, SinceStartLosses, Wins, Losses, MaxWinStreak, MaxLoseStreak, Streak.
+const TRunCase RunCases[] = {
+    {"first win", {}, "W", {1, 0, 1, 0, 1, 0, 1}},
+    {"first loss", {}, "L", {0, 1, 0, 1, 0, 1, -1}},
+    {"win after three losses", {0, 0, 0, 3, 0, 3, -3}, "W", {1, 0, 1, 3, 1, 3, 1}},
+    {"win below the longest run", {0, 0, 9, 0, 5, 0, 2}, "W", {1, 0, 10, 0, 5, 0, 3}},
+    {"win equal to the longest run", {0, 0, 9, 0, 3, 0, 2}, "W", {1, 0, 10, 0, 3, 0, 3}},
+    {"win beyond the longest run", {0, 0, 9, 0, 3, 0, 3}, "W", {1, 0, 10, 0, 4, 0, 4}},
+    {"loss ends a winning run", {0, 0, 4, 0, 4, 0, 4}, "L", {0, 1, 4, 1, 4, 1, -1}},
+    {"three losses from 0 past a longest run of 2",
+     {0, 0, 0, 0, 0, 2, 0},
+     "LLL",
+     {0, 3, 0, 3, 0, 3, -3}},
+    {"loss below the longest losing run", {0, 0, 0, 5, 0, 5, -2}, "L", {0, 1, 0, 6, 0, 5, -3}},
+    {"mixed", {2, 1, 10, 10, 6, 4, 0}, "WWLLLW", {5, 4, 13, 13, 6, 4, 1}},
+    {"values from the file are not checked",
+     {0, 0, -5, -5, -1, -1, 0},
+     "L",
+     {0, 1, -5, -4, -1, 1, -1}},
+    {"counts wrap at the 32-bit limit",
+     {INT32_MAX, 0, INT32_MAX, 0, INT32_MAX, 0, INT32_MAX},
+     "W",
+     {INT32_MIN, 0, INT32_MIN, 0, INT32_MAX, 0, INT32_MIN}},
+    {"losing run at the 32-bit limit",
+     {0, 0, 0, 0, 0, INT32_MAX, -INT32_MAX},
+     "L",
+     {0, 1, 0, 1, 0, INT32_MIN, INT32_MIN}},
+};
+
+TEST_F(ScoreTest, RunArithmeticAndWhatIsSaved)
+{
+    for (const TRunCase& c : RunCases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(File);
+        // The file starts out holding the start state, so that loading it back shows what each
+        // outcome wrote over it.
+        TIniFile ini(File);
+        ini.WriteInteger("SCORE", "WIN", c.Start.Wins);
+        ini.WriteInteger("SCORE", "LOSE", c.Start.Losses);
+        ini.WriteInteger("SCORE", "WSTREAK", c.Start.MaxWinStreak);
+        ini.WriteInteger("SCORE", "LSTREAK", c.Start.MaxLoseStreak);
+        ini.WriteInteger("SCORE", "NOW", c.Start.Streak);
+
+        TScore score = c.Start;
+        for (const char* outcome = c.Outcomes; *outcome != '\0'; ++outcome) {
+            if (*outcome == 'W')
+                RecordWin(score, File);
+            else
+                RecordLoss(score, File);
+        }
+        EXPECT_EQ(Fields(score), Fields(c.End));
+
+        TScore stored = c.End;
+        stored.SinceStartWins = stored.SinceStartLosses = 0;
+        EXPECT_EQ(Fields(*LoadScore(File)), Fields(stored));
+    }
+}
+
+// Keys the outcome does not write keep their text, odd as it may be.
+const std::string Recorded = "; mine\r\n"
+                             "[SCORE]\r\n"
+                             "WIN=0x10\r\n"
+                             "LOSE= 7 \r\n"
+                             "WSTREAK=$3\r\n"
+                             "LSTREAK=02\r\n"
+                             "NOW=-2\r\n"
+                             "\r\n"
+                             "[OTHER]\r\n"
+                             "WIN=99\r\n";
+
+TEST_F(ScoreTest, WinWritesOnlyItsKeys)
+{
+    WriteBytes(File, Recorded);
+    auto score = LoadScore(File);
+    RecordWin(*score, File);
+    EXPECT_EQ(ReadBytes(File), "; mine\r\n[SCORE]\r\nWIN=17\r\nLOSE= 7 \r\nWSTREAK=3\r\n"
+                               "LSTREAK=02\r\nNOW=1\r\n\r\n[OTHER]\r\nWIN=99\r\n");
+}
+
+TEST_F(ScoreTest, LossWritesOnlyItsKeys)
+{
+    WriteBytes(File, Recorded);
+    auto score = LoadScore(File);
+    RecordLoss(*score, File);
+    EXPECT_EQ(ReadBytes(File), "; mine\r\n[SCORE]\r\nWIN=0x10\r\nLOSE= 8 \r\nWSTREAK=$3\r\n"
+                               "LSTREAK=3\r\nNOW=-3\r\n\r\n[OTHER]\r\nWIN=99\r\n");
+}
+
+TEST_F(ScoreTest, KeysAreWrittenInTheirOrder)
+{
+    // Each write adds its key at the end of the section, so a new file shows the order.
+    TScore won;
+    RecordWin(won, File);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\nWSTREAK=1\nNOW=1\n");
+
+    fs::remove(File);
+    TScore lost;
+    RecordLoss(lost, File);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nLOSE=1\nLSTREAK=1\nNOW=-1\n");
+
+    fs::remove(File);
+    auto erased = std::make_unique<TScore>();
+    EraseScore(erased, File);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=0\nLOSE=0\nWSTREAK=0\nLSTREAK=0\nNOW=0\n");
+}
+
+TEST_F(ScoreTest, EraseZeroesRecordAndFiveKeysAndKeepsTheRest)
+{
+    WriteBytes(File, "[SCORE]\nEXTRA=5\nNOW=4\nWIN=0x10\n[OTHER]\nLOSE=9\n");
+    auto score = std::make_unique<TScore>(TScore{3, 2, 17, 9, 4, 2, 4});
+    EraseScore(score, File);
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(Fields(*score), Fields(TScore{}));
+    EXPECT_EQ(ReadBytes(File),
+              "[SCORE]\nEXTRA=5\nNOW=0\nWIN=0\nLOSE=0\nWSTREAK=0\nLSTREAK=0\n[OTHER]\nLOSE=9\n");
+    EXPECT_EQ(Fields(*LoadScore(File)), Fields(TScore{}));
+}
+
+TEST_F(ScoreTest, FailedWriteStopsTheLaterKeys)
+{
+    // Room for the first file ("[SCORE]\nWIN=1\n", 14 bytes) but not the second.
+    IniFileTestHooks::failWriteAfterBytes = 14 + 10;
+    TScore score;
+    try {
+        RecordWin(score, File);
+        FAIL() << "no error";
+    } catch (const EIniFileError& error) {
+        EXPECT_EQ(error.what(), Refusal());
+    }
+    EXPECT_EQ(Fields(score), std::tuple(1, 0, 1, 0, 1, 0, 1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n");
+}
+
+TEST_F(ScoreTest, ReadOnlyFileFailsEveryOperationAndKeepsTheFile)
+{
+    WriteBytes(File, Recorded);
+    fs::permissions(File, fs::perms::owner_read);
+    auto score = LoadScore(File);
+    const auto loaded = Fields(*score);
+
+    EXPECT_THROW(RecordLoss(*score, File), EIniFileError);
+    EXPECT_EQ(score->Losses, std::get<3>(loaded) + 1);
+    EXPECT_THROW(RecordWin(*score, File), EIniFileError);
+    EXPECT_EQ(score->Wins, std::get<2>(loaded) + 1);
+
+    TScore* const old = score.get();
+    try {
+        EraseScore(score, File);
+        FAIL() << "no error";
+    } catch (const EIniFileError& error) {
+        EXPECT_EQ(error.what(), Refusal());
+    }
+    // The record is replaced before the first write.
+    EXPECT_NE(score.get(), old);
+    EXPECT_EQ(Fields(*score), Fields(TScore{}));
+    EXPECT_EQ(ReadBytes(File), Recorded);
+}
+} // namespace
