@@ -7,6 +7,7 @@
 // values are ignored. Only the first section of a name counts, and within it only the first key
 // of a name. Lines end in LF or CRLF; a UTF-8 byte order mark at the start is skipped.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
