@@ -52,8 +52,11 @@ TForm1::~TForm1()
 
 void TForm1::ConnectDesign()
 {
+    // What a handler raises is shown where Qt called the handler: unwinding through Qt's own
+    // frames, which are built without exceptions, would skip their clean-up.
     auto handle = [this](QAction* item, void (TForm1::*handler)()) {
-        connect(item, &QAction::triggered, this, handler);
+        connect(item, &QAction::triggered, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     handle(N1, &TForm1::N1Click);
     handle(S1, &TForm1::S1Click);
@@ -63,9 +66,13 @@ void TForm1::ConnectDesign()
     handle(U1, &TForm1::U1Click);
     handle(X1, &TForm1::X1Click);
     handle(H1, &TForm1::H1Click);
-    AreaImage->OnMouseDown = [this](TMouseButton b, int x, int y) { AreaImageMouseDown(b, x, y); };
-    AreaImage->OnMouseMove = [this](int x, int y) { AreaImageMouseMove(x, y); };
-    AreaImage->OnMouseUp = [this](TMouseButton b, int x, int y) { AreaImageMouseUp(b, x, y); };
+    AreaImage->OnMouseDown = [this](TMouseButton b, int x, int y) {
+        Guarded([&] { AreaImageMouseDown(b, x, y); });
+    };
+    AreaImage->OnMouseMove = [this](int x, int y) { Guarded([&] { AreaImageMouseMove(x, y); }); };
+    AreaImage->OnMouseUp = [this](TMouseButton b, int x, int y) {
+        Guarded([&] { AreaImageMouseUp(b, x, y); });
+    };
 }
 
 void TForm1::FormCreate()
@@ -99,8 +106,12 @@ void TForm1::closeEvent(QCloseEvent* Event)
 {
     Event->ignore(); // stays open unless the query lets it close
     bool canClose = true;
-    FormCloseQuery(canClose);
-    if (canClose)
+    bool queried = false; // false when the query raised: the window stays open then
+    Guarded([&] {
+        FormCloseQuery(canClose);
+        queried = true;
+    });
+    if (queried && canClose)
         Event->accept();
 }
 

@@ -247,10 +247,11 @@ bool ReplaceFile(const std::string& path, const std::filesystem::path& folder,
 }
 
 // Root may write whatever the permission bits say, so a missing owner write bit counts as
-// read-only on its own.
+// read-only on its own. The check is made for the effective user, the one the writes run as.
 bool IsWritable(const std::string& path, const struct stat& status)
 {
-    return (status.st_mode & S_IWUSR) != 0 && access(path.c_str(), W_OK) == 0;
+    return (status.st_mode & S_IWUSR) != 0 &&
+           faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 bool IsPlainName(std::string_view name, std::string_view forbidden)

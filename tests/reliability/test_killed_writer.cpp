@@ -1,0 +1,216 @@
+// A process killed while it writes the results file. A child records games in a loop, the test
+// kills it with SIGKILL at a random moment, many times over, and after each kill reads the file:
+// it must be a complete file holding the values of some point of the child's writing, a key
+// write either wholly there or not at all, never empty, cut short or mixed up.
+
+#include "Score.h"
+#include "StoredScore.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int Kills = 200;
+// A child that has written this often without being killed has gone wrong.
+constexpr int64_t MaxChildWrites = 2'000'000;
+
+// The file around the five values: a comment and another section that no write may lose.
+std::string Render(const TStored& s)
+{
+    return "; poramina\n[SCORE]\nWIN=" + std::to_string(s.Win) +
+           "\nLOSE=" + std::to_string(s.Lose) + "\nWSTREAK=" + std::to_string(s.WStreak) +
+           "\nLSTREAK=" + std::to_string(s.LStreak) + "\nNOW=" + std::to_string(s.Now) +
+           "\n\n[OTHER]\nKEEP=1\n";
+}
+
+// The child's game results, drawn alike by the child and by the test: mostly wins and losses,
+// now and then the results erased.
+class TRecordStream
+{
+public:
+    explicit TRecordStream(uint32_t Seed) : FRandom(Seed) {}
+    TRecordOp Next()
+    {
+        const uint32_t draw = FRandom() % 100;
+        return draw < 47 ? TRecordOp::Win : draw < 94 ? TRecordOp::Loss : TRecordOp::Erase;
+    }
+
+private:
+    std::mt19937 FRandom;
+};
+
+// The child: loads the record as the game does, says it is ready, then records for ever.
+[[noreturn]] void RecordForEver(const fs::path& file, uint32_t seed, int readyFd)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::string failure;
+    try {
+        auto score = LoadScore(file.string());
+        const char ready = 'r';
+        if (write(readyFd, &ready, 1) != 1)
+            _exit(4);
+        TRecordStream stream(seed);
+        for (int64_t n = 0; n < MaxChildWrites; ++n) {
+            switch (stream.Next()) {
+            case TRecordOp::Win:
+                RecordWin(*score, file.string());
+                break;
+            case TRecordOp::Loss:
+                RecordLoss(*score, file.string());
+                break;
+            case TRecordOp::Erase:
+                EraseScore(score, file.string());
+                break;
+            }
+        }
+        failure = "never killed";
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    [[maybe_unused]] const ssize_t n = write(readyFd, failure.data(), failure.size());
+    _exit(3);
+}
+
+// Where a child starting from Before stood when the file held Text: the number of its key
+// writes that had reached the file, and whether the last of them left a game half recorded.
+struct TWritePoint
+{
+    int64_t Writes = -1; // -1: the text is none of the first Limit writes
+    bool MidRecord = false;
+};
+
+TWritePoint WritePointOf(const std::string& text, const TStored& before, uint32_t seed,
+                         int64_t limit)
+{
+    if (text == Render(before))
+        return {0, false};
+    TRecordStream stream(seed);
+    TStored state = before;
+    int64_t writes = 0;
+    while (writes < limit) {
+        const std::vector<TStored> steps = StepsOf(stream.Next(), state);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            ++writes;
+            if (Render(steps[i]) == text)
+                return {writes, i + 1 < steps.size()};
+        }
+        state = steps.back();
+    }
+    return {};
+}
+
+struct TKillFigures
+{
+    int Kills = 0;
+    int Untouched = 0;     // the child had not finished a key write yet
+    int MidRecord = 0;     // killed between the key writes of one game
+    int TemporaryLeft = 0; // killed between creating the temporary file and its rename
+    int64_t KeyWrites = 0; // key writes that reached the file, over all kills
+};
+} // namespace
+
+TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
+{
+    const TScratchFolder scratchFolder(fs::temp_directory_path() /
+                                       ("poramina-killed-" + std::to_string(getpid())));
+    const fs::path& folder = scratchFolder.Path();
+    const fs::path file = folder / "score.ini";
+    TStored stored{5, 3, 2, 1, -1};
+    WriteFileBytes(file, Render(stored));
+
+    // How long one recorded game takes here, so that the kills fall across several of them.
+    const fs::path scratch = folder / "scratch.ini";
+    WriteFileBytes(scratch, Render(stored));
+    auto probe = LoadScore(scratch.string());
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int ProbeGames = 30;
+    for (int i = 0; i < ProbeGames; ++i)
+        (i % 2 ? RecordLoss : RecordWin)(*probe, scratch.string());
+    const auto perGame = (std::chrono::steady_clock::now() - start) / ProbeGames;
+    fs::remove(scratch);
+    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(perGame * 3);
+
+    std::mt19937 random(0x5C0E'F11E);
+    std::uniform_int_distribution<int64_t> delay(0, std::max<int64_t>(longest.count(), 50));
+    TKillFigures figures;
+    for (int round = 0; round < Kills; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round + 1));
+        const uint32_t seed = random();
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            RecordForEver(file, seed, fds[1]);
+        }
+        close(fds[1]);
+        char ready = 0;
+        const bool started = read(fds[0], &ready, 1) == 1 && ready == 'r';
+        if (started)
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        std::string childSaid;
+        char buffer[512];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+            childSaid.append(buffer, static_cast<size_t>(n));
+        close(fds[0]);
+        ASSERT_TRUE(started) << "the child did not start: " << childSaid;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child ended by itself: " << childSaid;
+
+        const std::string text = ReadFileBytes(file);
+        const auto parsed = ParseStored(text);
+        ASSERT_TRUE(parsed.has_value()) << "not a complete results file:\n" << text;
+        const TWritePoint point = WritePointOf(text, stored, seed, MaxChildWrites);
+        ASSERT_GE(point.Writes, 0) << "values that no write made: " << Describe(*parsed)
+                                   << "\nbefore the child: " << Describe(stored) << "\n"
+                                   << text;
+
+        ++figures.Kills;
+        figures.KeyWrites += point.Writes;
+        figures.Untouched += point.Writes == 0 ? 1 : 0;
+        figures.MidRecord += point.MidRecord ? 1 : 0;
+
+        // A kill inside a write leaves its temporary file behind; the results file is never
+        // one of them. They are cleared here so that each round counts its own.
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "score.ini")
+                continue;
+            EXPECT_EQ(name.rfind(".score.ini.tmp-", 0), 0u) << "stray file " << name;
+            ++figures.TemporaryLeft;
+            fs::remove(entry.path());
+        }
+        stored = *parsed;
+    }
+
+    std::printf("[ figures  ] %d kills, one game recorded in about %lld us; %lld key writes "
+                "reached the file; %d kills before any write of the child, %d between the key "
+                "writes of one game, %d left a temporary file behind\n",
+                figures.Kills,
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(perGame).count()),
+                static_cast<long long>(figures.KeyWrites), figures.Untouched, figures.MidRecord,
+                figures.TemporaryLeft);
+    EXPECT_EQ(figures.Kills, Kills);
+    // The kills must have fallen among the writes, or the test has proved nothing.
+    EXPECT_GT(figures.KeyWrites, 0);
+    EXPECT_GT(figures.TemporaryLeft, 0);
+}

@@ -1,0 +1,337 @@
+// Writes of the results file that the system refuses: a file or folder of another user, a file
+// system mounted read-only, a disk with no room left, a file size limit. Every writer must raise
+// "<full path> に書き込めません" and leave the file exactly as it was, with no stray file beside
+// it; once the fault is gone the same writes go through.
+//
+// Each case runs in a child process, which may change its user, mount a small file system in a
+// namespace of its own or lower its limits without touching the test process.
+
+#include "ChildProcess.h"
+#include "Score.h"
+#include "StoredScore.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uid_t Root = 0;
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+const std::string Initial = "; results of poramina\n[SCORE]\nWIN=12\nLOSE=7\nWSTREAK=4\n"
+                            "LSTREAK=3\nNOW=-2\n\n[OTHER]\nKEEP=1\n";
+const std::string Written = "; results of poramina\n[SCORE]\nWIN=0\nLOSE=0\nWSTREAK=0\n"
+                            "LSTREAK=0\nNOW=0\n\n[OTHER]\nKEEP=1\n";
+const std::string WrittenFromNothing = "[SCORE]\nWIN=0\nWSTREAK=0\nNOW=0\nLOSE=0\nLSTREAK=0\n";
+
+std::string Listing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+// Loads the record and runs the three writers one after the other: a win, a loss and erasing.
+// Gives what each raised ("" when it went through), then the file's bytes and the folder's
+// entries as they are afterwards.
+std::vector<std::string> TryEveryWriter(const fs::path& file)
+{
+    std::vector<std::string> seen;
+    auto score = LoadScore(file.string());
+    const auto attempt = [&seen](auto&& write) {
+        try {
+            write();
+            seen.push_back("");
+        } catch (const EIniFileError& error) {
+            seen.push_back(error.what());
+        }
+    };
+    attempt([&] { RecordWin(*score, file.string()); });
+    attempt([&] { RecordLoss(*score, file.string()); });
+    attempt([&] { EraseScore(score, file.string()); });
+    seen.push_back(ReadFileBytes(file));
+    seen.push_back(Listing(file.parent_path()));
+    return seen;
+}
+
+constexpr size_t TriedFields = 5;
+
+class ResultsFileFaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static int counter = 0;
+        Folder = fs::temp_directory_path() /
+                 ("poramina-faults-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        fs::permissions(Folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+        File = Folder / "score.ini";
+    }
+
+    void TearDown() override
+    {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(Folder, error))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(Folder, error);
+    }
+
+    std::string Refusal() const { return File.string() + " に書き込めません"; }
+
+    // The three writers were all refused, and the folder holds what it held before.
+    void ExpectRefused(const std::vector<std::string>& seen, const std::string& bytes,
+                       const std::string& listing, size_t first = 0) const
+    {
+        ASSERT_GE(seen.size(), first + TriedFields);
+        EXPECT_EQ(seen[first + 0], Refusal()) << "win";
+        EXPECT_EQ(seen[first + 1], Refusal()) << "loss";
+        EXPECT_EQ(seen[first + 2], Refusal()) << "erase";
+        EXPECT_EQ(seen[first + 3], bytes) << "file content";
+        EXPECT_EQ(seen[first + 4], listing) << "folder";
+    }
+
+    void ExpectWritten(const std::vector<std::string>& seen, const std::string& bytes,
+                       size_t first = 0) const
+    {
+        ASSERT_GE(seen.size(), first + TriedFields);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(seen[first + i], "") << "writer " << i;
+        EXPECT_EQ(seen[first + 3], bytes) << "file content";
+        EXPECT_EQ(seen[first + 4], "score.ini") << "folder";
+    }
+
+    fs::path Folder;
+    fs::path File;
+};
+
+// A file system of its own at Target, seen only by this process: false when the machine does not
+// allow it (no privilege for a mount namespace).
+bool MountPrivateTmpfs(const fs::path& target, const char* options, std::string& why)
+{
+    if (unshare(CLONE_NEWNS) != 0) {
+        why = std::string("unshare(CLONE_NEWNS): ") + std::strerror(errno);
+        return false;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        why = std::string("making mounts private: ") + std::strerror(errno);
+        return false;
+    }
+    if (mount("tmpfs", target.c_str(), "tmpfs", 0, options) != 0) {
+        why = std::string("mount tmpfs: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Writes 4 KiB blocks into a new file until the file system says it is full.
+bool FillUp(const fs::path& filler)
+{
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const std::string block(4096, 'x');
+    int blocks = 0;
+    while (write(fd, block.data(), block.size()) > 0)
+        ++blocks;
+    const bool full = errno == ENOSPC && blocks > 0;
+    close(fd);
+    return full;
+}
+
+// --- another user --------------------------------------------------------------------------
+
+// How the child takes on the other user: entirely, or only as its effective user (as a program
+// running set-user-ID would).
+enum class TBecome { RealAndEffective, EffectiveOnly };
+
+struct TOwnership
+{
+    const char* Name;
+    bool FileExists;
+    uid_t FileOwner;
+    mode_t FileMode;
+    uid_t FolderOwner;
+    mode_t FolderMode;
+    bool Refused;
+};
+
+const TOwnership Ownerships[] = {
+    {"FileOfAnotherUser", true, Root, 0644, Nobody, 0755, true},
+    {"FolderOfAnotherUser", true, Nobody, 0644, Root, 0755, true},
+    {"OwnFileWithoutWriteBit", true, Nobody, 0444, Nobody, 0755, true},
+    {"NoFileInOwnFolderWithoutWriteBit", false, Nobody, 0, Nobody, 0555, true},
+    {"NoFileInFolderOfAnotherUser", false, Nobody, 0, Root, 0755, true},
+    {"OwnFileInOwnFolder", true, Nobody, 0644, Nobody, 0755, false},
+    {"NoFileInOwnFolder", false, Nobody, 0, Nobody, 0755, false},
+};
+
+void PrintTo(const TOwnership& own, std::ostream* out)
+{
+    *out << own.Name;
+}
+
+void PrintTo(TBecome become, std::ostream* out)
+{
+    *out << (become == TBecome::RealAndEffective ? "real and effective user" : "effective user");
+}
+
+class AnotherUser : public ResultsFileFaults,
+                    public ::testing::WithParamInterface<std::tuple<TOwnership, TBecome>>
+{
+};
+
+TEST_P(AnotherUser, WritesFollowWhatTheUserMayDo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const auto& [own, become] = GetParam();
+    if (own.FileExists) {
+        WriteFileBytes(File, Initial);
+        ASSERT_EQ(chown(File.c_str(), own.FileOwner, own.FileOwner == Root ? 0 : NoGroup), 0);
+        ASSERT_EQ(chmod(File.c_str(), own.FileMode), 0);
+    }
+    ASSERT_EQ(chown(Folder.c_str(), own.FolderOwner, own.FolderOwner == Root ? 0 : NoGroup), 0);
+    ASSERT_EQ(chmod(Folder.c_str(), own.FolderMode), 0);
+
+    const TChildResult child = RunInChild([&, become = become] {
+        if (become == TBecome::RealAndEffective) {
+            if (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0)
+                return std::vector<std::string>{"cannot become nobody"};
+        } else if (setegid(NoGroup) != 0 || seteuid(Nobody) != 0) {
+            return std::vector<std::string>{"cannot become nobody"};
+        }
+        return TryEveryWriter(File);
+    });
+    ASSERT_TRUE(child.ExitedCleanly()) << (child.Fields.empty() ? "" : child.Fields[0]);
+    ASSERT_EQ(child.Fields.size(), TriedFields) << child.Fields[0];
+
+    const std::string before = own.FileExists ? Initial : "";
+    if (own.Refused)
+        ExpectRefused(child.Fields, before, own.FileExists ? "score.ini" : "");
+    else
+        ExpectWritten(child.Fields, own.FileExists ? Written : WrittenFromNothing);
+    if (own.FileExists && own.Refused) {
+        struct stat status
+        {
+        };
+        ASSERT_EQ(stat(File.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, own.FileOwner) << "the file was replaced by another user's";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ownerships, AnotherUser,
+    ::testing::Combine(::testing::ValuesIn(Ownerships),
+                       ::testing::Values(TBecome::RealAndEffective, TBecome::EffectiveOnly)),
+    [](const ::testing::TestParamInfo<AnotherUser::ParamType>& info) {
+        return std::string(std::get<0>(info.param).Name) +
+               (std::get<1>(info.param) == TBecome::RealAndEffective ? "_AsUser" : "_AsEuid");
+    });
+
+// --- the disk and the file system ------------------------------------------------------------
+
+TEST_F(ResultsFileFaults, FullDiskRefusesEveryWriterUntilThereIsRoomAgain)
+{
+    const TChildResult child = RunInChild([this] {
+        std::string why;
+        if (!MountPrivateTmpfs(Folder, "size=64k,mode=0755", why))
+            return std::vector<std::string>{"skip", why};
+        WriteFileBytes(File, Initial);
+        const fs::path filler = Folder / "filler";
+        if (!FillUp(filler))
+            return std::vector<std::string>{"could not fill the disk"};
+        std::vector<std::string> seen = TryEveryWriter(File);
+        fs::remove(filler);
+        for (std::string& field : TryEveryWriter(File))
+            seen.push_back(std::move(field));
+        return seen;
+    });
+    ASSERT_TRUE(child.ExitedCleanly()) << (child.Fields.empty() ? "" : child.Fields[0]);
+    if (child.Fields.size() == 2 && child.Fields[0] == "skip")
+        GTEST_SKIP() << child.Fields[1];
+    ASSERT_EQ(child.Fields.size(), 2 * TriedFields) << child.Fields[0];
+    ExpectRefused(child.Fields, Initial, "filler score.ini");
+    ExpectWritten(child.Fields, Written, TriedFields);
+}
+
+TEST_F(ResultsFileFaults, ReadOnlyFileSystemRefusesEveryWriterUntilRemountedWritable)
+{
+    const TChildResult child = RunInChild([this] {
+        std::string why;
+        if (!MountPrivateTmpfs(Folder, "size=64k,mode=0755", why))
+            return std::vector<std::string>{"skip", why};
+        WriteFileBytes(File, Initial);
+        if (mount("tmpfs", Folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::vector<std::string>{"remount read-only failed"};
+        std::vector<std::string> seen = TryEveryWriter(File);
+        if (mount("tmpfs", Folder.c_str(), "tmpfs", MS_REMOUNT, nullptr) != 0)
+            return std::vector<std::string>{"remount writable failed"};
+        for (std::string& field : TryEveryWriter(File))
+            seen.push_back(std::move(field));
+        return seen;
+    });
+    ASSERT_TRUE(child.ExitedCleanly()) << (child.Fields.empty() ? "" : child.Fields[0]);
+    if (child.Fields.size() == 2 && child.Fields[0] == "skip")
+        GTEST_SKIP() << child.Fields[1];
+    ASSERT_EQ(child.Fields.size(), 2 * TriedFields) << child.Fields[0];
+    ExpectRefused(child.Fields, Initial, "score.ini");
+    ExpectWritten(child.Fields, Written, TriedFields);
+}
+
+// A limit on the size of files the process may write stops the temporary file part way, as a
+// full disk would, and needs no privilege.
+TEST_F(ResultsFileFaults, FileSizeLimitRefusesEveryWriterUntilRaised)
+{
+    WriteFileBytes(File, Initial);
+    const TChildResult child = RunInChild([this] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::vector<std::string>{"getrlimit failed"};
+        const rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = 32; // a part of the file only
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::vector<std::string>{"setrlimit failed"};
+        std::vector<std::string> seen = TryEveryWriter(File);
+        limit.rlim_cur = hard;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::vector<std::string>{"setrlimit failed"};
+        for (std::string& field : TryEveryWriter(File))
+            seen.push_back(std::move(field));
+        return seen;
+    });
+    ASSERT_TRUE(child.ExitedCleanly()) << (child.Fields.empty() ? "" : child.Fields[0]);
+    ASSERT_EQ(child.Fields.size(), 2 * TriedFields) << child.Fields[0];
+    ExpectRefused(child.Fields, Initial, "score.ini");
+    ExpectWritten(child.Fields, Written, TriedFields);
+}
+} // namespace
