@@ -1,0 +1,1181 @@
+// The main window on the offscreen platform: start-up, the menu keys, the painted play area, and
+// games played with the mouse to a win, to a dead end and to abandonment.
+
+#include "AppTest.h"
+#include "StageNumDialog.h"
+#include "platform/Errors.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+namespace {
+const QString QuestionBox = U("box|このゲームを終了しますか？|確認|YesNo|None|0");
+const QString WinBox = U("box|あなたの勝ちです！|ゲームオーバー|Ok|None|0");
+const QString DeadEndBox = U("box|手詰まりです|警告|Ok|None|0");
+const QString NumberDialog = U("dialog|ゲーム番号入力");
+const QString ResultsDialog = U("dialog|成績");
+const QString BareCaption = U("ポラミナ");
+
+QString Text(const std::optional<TXYZ>& P)
+{
+    return P ? QString("(%1,%2,%3)").arg(P->X).arg(P->Y).arg(P->Z) : QString("none");
+}
+
+QString Caption(int32_t Number)
+{
+    return BareCaption + " #" + QString::number(Number);
+}
+
+// The tiles on a board, or -1 for none.
+int32_t CountOf(const TBoard* Board)
+{
+    return Board ? Board->Count() : -1;
+}
+
+bool SameCells(const TBoard* A, const TBoard* B)
+{
+    return A && B && A->Cells() == B->Cells() && A->Count() == B->Count();
+}
+
+// The number dialog worked as the player would: a number typed in and OK clicked.
+TModalScript::TDialogWork TypeNumber(const QString& Entry)
+{
+    return [Entry](QDialog& dialog) {
+        auto& numberDialog = dynamic_cast<TForm2&>(dialog);
+        numberDialog.NumberEdit->setText(Entry);
+        numberDialog.OKButton->click();
+        return numberDialog.result();
+    };
+}
+
+// A dialog closed by its close box.
+int CloseBox(QDialog& Dialog)
+{
+    Dialog.show();
+    Dialog.close();
+    return Dialog.result();
+}
+
+// Everything the player could notice, and the flags behind it.
+struct TState
+{
+    const TBoard* Board;
+    std::optional<TCells> Cells;
+    const TBoard* Undo;
+    std::optional<TCells> UndoCells;
+    QString Selected;
+    int32_t Selecting;
+    bool Played;
+    int32_t GameNumber;
+    QString Caption;
+    bool U1, R1;
+    int32_t Hover, Hover2;
+    QImage Picture;
+};
+
+TState StateOf(const TForm1& Form)
+{
+    auto cells = [](const TBoard* b) { return b ? std::optional(b->Cells()) : std::nullopt; };
+    return {Form.Board(),          cells(Form.Board()),
+            Form.UndoBoard(),      cells(Form.UndoBoard()),
+            Text(Form.Selected()), Form.Selecting(),
+            Form.Played(),         Form.GameNumber(),
+            Form.windowTitle(),    Form.U1->isEnabled(),
+            Form.R1->isEnabled(),  Form.HoverKind(),
+            Form.HoverKind2(),     Form.AreaImage->Picture().copy()};
+}
+
+// The first difference between two states, or "" when there is none.
+QString Difference(const TState& A, const TState& B)
+{
+    if (A.Board != B.Board || A.Cells != B.Cells)
+        return "board";
+    if (A.Undo != B.Undo || A.UndoCells != B.UndoCells)
+        return "undo copy";
+    if (A.Selected != B.Selected || A.Selecting != B.Selecting)
+        return "selection " + A.Selected + " -> " + B.Selected;
+    if (A.Played != B.Played)
+        return "FPlayed";
+    if (A.GameNumber != B.GameNumber || A.Caption != B.Caption)
+        return "game number or caption";
+    if (A.U1 != B.U1 || A.R1 != B.R1)
+        return "menu state";
+    if (A.Hover != B.Hover || A.Hover2 != B.Hover2)
+        return "preview kinds";
+    if (A.Picture != B.Picture)
+        return "picture";
+    return {};
+}
+
+struct TMove
+{
+    TXYZ First, Second;
+};
+
+// A game and an order of free matching pairs, always the first such pair in the order the grid is
+// read, that ends in a dead end: the model's own play, to be replayed in the window.
+struct TDeadEndGame
+{
+    int32_t Number = 0;
+    std::vector<TMove> Moves;
+};
+
+std::optional<TDeadEndGame> FindDeadEnd()
+{
+    for (int32_t number = 1; number <= 50; ++number) {
+        auto board = DealtBoard(number);
+        TDeadEndGame game{number, {}};
+        for (;;) {
+            const auto free = FreeTiles(*board);
+            std::optional<TMove> move;
+            for (size_t i = 0; i < free.size() && !move; ++i)
+                for (size_t j = i + 1; j < free.size() && !move; ++j)
+                    if (KindAt(*board, free[i]) == KindAt(*board, free[j]))
+                        move = TMove{free[i], free[j]};
+            if (!move)
+                break;
+            game.Moves.push_back(*move);
+            const int32_t result = board->RemovePair(move->First, move->Second);
+            if (result == RemoveDeadEnd)
+                return game;
+            if (result != RemovePlayOn)
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+enum TCommand { Start, Select, Retry, Close, Exit };
+enum TTarget { SelectedTile, OtherKind, Blocked, Blank };
+enum THeld { LeftOnFirstClick, LeftOnSecondClick, RightWithSelection };
+} // namespace
+
+class TestGameForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TAppSession> S;
+
+    TForm1& Form() { return *S->Form; }
+    TModalScript& Script() { return S->Script; }
+
+    // F3 with Number typed into the dialog; true when that game runs.
+    bool SelectGame(int32_t Number)
+    {
+        Script().WorkDialog(TypeNumber(QString::number(Number)));
+        return S->Press(Qt::Key_F3) && Form().Board() && Form().GameNumber() == Number;
+    }
+
+    bool RemoveByClicks(const TXYZ& First, const TXYZ& Second)
+    {
+        return Click(Form(), First) && Click(Form(), Second);
+    }
+
+    // Plays game Number to a win through the deal's own order, the win box answered. While the
+    // box is up the emptied board is still there and the win not yet counted.
+    bool PlayToWin(int32_t Number, TDealTrace& Trace)
+    {
+        const int32_t winsBefore = Form().Score().Wins;
+        bool boxCameFirst = false;
+        DealtBoard(Number, &Trace);
+        if (!SelectGame(Number) || Trace.Pairs.size() != TileCount / 2)
+            return false;
+        for (size_t i = 0; i < Trace.Pairs.size(); ++i) {
+            if (i + 1 == Trace.Pairs.size())
+                Script().AnswerBox([&] {
+                    boxCameFirst = Form().Board() && Form().Board()->Count() == 0 &&
+                                   Form().Score().Wins == winsBefore;
+                    return int(mrOk);
+                });
+            if (!RemoveByClicks(Trace.Pairs[i].First, Trace.Pairs[i].Second))
+                return false;
+            if (i + 1 < Trace.Pairs.size() &&
+                (!Form().Board() || Form().Board()->Count() != TileCount - 2 * int32_t(i + 1)))
+                return false;
+        }
+        return boxCameFirst && !Form().Board() && Script().Pending() == 0;
+    }
+
+    void RunCommand(TCommand Command)
+    {
+        switch (Command) {
+        case Start:
+            QVERIFY(S->Press(Qt::Key_F2));
+            break;
+        case Select:
+            QVERIFY(S->Press(Qt::Key_F3));
+            break;
+        case Retry:
+            Form().R1->trigger();
+            break;
+        case Close:
+            Form().close();
+            break;
+        case Exit:
+            Form().X1->trigger();
+            break;
+        }
+    }
+
+    static void CommandRows()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("removed");
+        const std::pair<const char*, TCommand> commands[] = {{"start", Start},
+                                                             {"select", Select},
+                                                             {"retry", Retry},
+                                                             {"close", Close},
+                                                             {"exit", Exit}};
+        for (const auto& [name, command] : commands) {
+            QTest::addRow("%s, nothing removed", name) << int(command) << false;
+            QTest::addRow("%s, after a removal", name) << int(command) << true;
+        }
+    }
+
+private slots:
+    void initTestCase() { QuietenPlatformWarnings(); }
+
+    void init()
+    {
+        S = std::make_unique<TAppSession>();
+        QVERIFY(QFile::exists("dragon.pzl"));
+    }
+
+    void cleanup()
+    {
+        const QStringList unexpected = S->Script.Unexpected();
+        const int pending = S->Script.Pending();
+        S.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable("unexpected: " + unexpected.join("; ")));
+        QCOMPARE(pending, 0);
+    }
+
+    // --- Start-up --------------------------------------------------------------------------
+
+    void startupWindow()
+    {
+        TForm1& form = S->OpenForm();
+        QCOMPARE(form.windowTitle(), BareCaption);
+        QCOMPARE(form.AreaImage->size(), QSize(AreaWidth, AreaHeight));
+        QCOMPARE(form.AreaImage->Picture().size(), QSize(AreaWidth, AreaHeight));
+        QCOMPARE(form.centralWidget()->size(), QSize(AreaWidth, AreaHeight));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!form.PaiImage->isVisible());
+        QVERIFY(!form.Board());
+        QVERIFY(!QFile::exists(S->ScorePath()));
+        QVERIFY(Script().Log().empty());
+    }
+
+    void startupMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("G1") << "G1" << U("ゲーム(&G)") << "" << true;
+        QTest::newRow("N1") << "N1" << U("スタート(&N)") << "F2" << true;
+        QTest::newRow("S1") << "S1" << U("選択(&S)") << "F3" << true;
+        QTest::newRow("R1") << "R1" << U("やり直し(&R)") << "" << false;
+        QTest::newRow("T1") << "T1" << U("成績表(&T)") << "F4" << true;
+        QTest::newRow("O1") << "O1" << U("オプション(&O)") << "F5" << false;
+        QTest::newRow("U1") << "U1" << U("元に戻す(&U)") << "F10" << false;
+        QTest::newRow("X1") << "X1" << U("終了(&X)") << "" << true;
+        QTest::newRow("H1") << "H1" << U("ヘルプ(&H)") << "" << false;
+    }
+
+    void startupMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, enabled);
+        TForm1& form = S->OpenForm();
+        QAction* action = item == "G1" ? form.G1->menuAction() : form.findChild<QAction*>(item);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut().toString(), shortcut);
+        QCOMPARE(action->isEnabled(), enabled);
+    }
+
+    void menuOrder()
+    {
+        TForm1& form = S->OpenForm();
+        QStringList game;
+        for (QAction* action : form.G1->actions())
+            game << (action->isSeparator() ? "-" : action->objectName());
+        QCOMPARE(game, QStringList({"N1", "S1", "R1", "-", "T1", "O1", "-", "U1", "-", "X1"}));
+        const auto top = form.MainMenu1->actions();
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top[0], form.G1->menuAction());
+        QCOMPARE(top[1], form.H1);
+        QVERIFY(!form.H1->menu());
+    }
+
+    void startupArea()
+    {
+        TForm1& form = S->OpenForm();
+        const QRect area(0, 0, AreaWidth, AreaHeight);
+        QCOMPARE(PixelsOtherThan(form.AreaImage->Picture(), area, Green), 0);
+        // What the control shows, not only what was drawn.
+        QCOMPARE(PixelsOtherThan(form.AreaImage->grab().toImage(), area, Green), 0);
+        QCOMPARE(form.AreaImage->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void startupIgnoresMouse()
+    {
+        TForm1& form = S->OpenForm();
+        const TState before = StateOf(form);
+        // Where the tiles of a game would lie, and beside them.
+        const QPoint points[] = {{170, 200}, {300, 250}, {544, 468}, {5, 500}};
+        for (const QPoint& point : points) {
+            MoveTo(form.AreaImage, point);
+            QCOMPARE(form.AreaImage->cursor().shape(), Qt::ArrowCursor);
+            QTest::mousePress(form.AreaImage, Qt::LeftButton, {}, point);
+            QVERIFY(!form.LeftDown());
+            QTest::mousePress(form.AreaImage, Qt::RightButton, {}, point);
+            QVERIFY(!form.RightDown());
+            QTest::mouseRelease(form.AreaImage, Qt::RightButton, {}, point);
+            QTest::mouseRelease(form.AreaImage, Qt::LeftButton, {}, point);
+            QTest::mouseClick(form.AreaImage, Qt::LeftButton, {}, point);
+        }
+        QCOMPARE(Difference(before, StateOf(form)), QString());
+        QCOMPARE(form.AreaImage->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(Script().Log().empty());
+    }
+
+    // --- Keys ------------------------------------------------------------------------------
+
+    void startKey()
+    {
+        TForm1& form = S->OpenForm();
+        QSignalSpy triggered(form.N1, &QAction::triggered);
+        QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(triggered.count(), 1);
+        QVERIFY(Script().Log().empty()); // no board yet, so nothing is asked
+        const auto match =
+            QRegularExpression(U("^ポラミナ #([1-9][0-9]*)$")).match(form.windowTitle());
+        QVERIFY2(match.hasMatch(), qPrintable(form.windowTitle()));
+        const int32_t number = match.captured(1).toInt();
+        QVERIFY(number >= 1 && number <= 1000000);
+        QCOMPARE(form.GameNumber(), number);
+        QVERIFY(SameCells(form.Board(), DealtBoard(number).get()));
+        QVERIFY(form.R1->isEnabled());
+        QVERIFY(!form.U1->isEnabled());
+        QVERIFY(!form.Played());
+        QVERIFY(PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight),
+                                Green) > 0);
+    }
+
+    void selectKey()
+    {
+        TForm1& form = S->OpenForm();
+        QVERIFY(SelectGame(777));
+        QCOMPARE(Script().Described(), QStringList{NumberDialog});
+        QCOMPARE(form.windowTitle(), Caption(777));
+        QVERIFY(SameCells(form.Board(), DealtBoard(777).get()));
+        QVERIFY(form.R1->isEnabled());
+    }
+
+    void selectTakesTheOfferedNumber()
+    {
+        // A rejected entry leaves the dialog open with a new number, which OK then takes.
+        TForm1& form = S->OpenForm();
+        int32_t offered = 0;
+        Script().WorkDialog([&offered](QDialog& dialog) {
+            auto& numberDialog = dynamic_cast<TForm2&>(dialog);
+            numberDialog.NumberEdit->setText("0");
+            numberDialog.OKButton->click();
+            if (numberDialog.result() != mrNone)
+                return numberDialog.result();
+            offered = numberDialog.NumberEdit->text().toInt();
+            numberDialog.OKButton->click();
+            return numberDialog.result();
+        });
+        QVERIFY(S->Press(Qt::Key_F3));
+        QVERIFY(offered >= 1 && offered <= 1000000);
+        QCOMPARE(form.GameNumber(), offered);
+        QCOMPARE(form.windowTitle(), Caption(offered));
+        QVERIFY(SameCells(form.Board(), DealtBoard(offered).get()));
+    }
+
+    void undoKey()
+    {
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        const auto dealt = DealtBoard(31, &trace);
+        QVERIFY(SelectGame(31));
+        const TDealtPair& pair = trace.Pairs[0];
+        QVERIFY(RemoveByClicks(pair.First, pair.Second));
+        QCOMPARE(CountOf(form.Board()), TileCount - 2);
+        QCOMPARE(KindAt(*form.Board(), pair.First), 0);
+        QVERIFY(SameCells(form.UndoBoard(), dealt.get()));
+        QVERIFY(form.U1->isEnabled());
+        QVERIFY(form.Played());
+
+        QVERIFY(Click(form, trace.Pairs[1].First)); // a selection, which undo drops
+        QVERIFY(form.Selected());
+        QVERIFY(S->Press(Qt::Key_F10));
+        QVERIFY(SameCells(form.Board(), dealt.get()));
+        QVERIFY(!form.UndoBoard());
+        QVERIFY(!form.U1->isEnabled());
+        QVERIFY(!form.Selected());
+        QCOMPARE(form.Selecting(), 0);
+        QVERIFY(form.Played());
+        QCOMPARE(form.windowTitle(), Caption(31));
+        // The restored board is playable: the same pair goes again.
+        QVERIFY(RemoveByClicks(pair.First, pair.Second));
+        QCOMPARE(CountOf(form.Board()), TileCount - 2);
+    }
+
+    void undoTwice()
+    {
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        const auto dealt = DealtBoard(32, &trace);
+        QVERIFY(SelectGame(32));
+        QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        QSignalSpy triggered(form.U1, &QAction::triggered);
+        QVERIFY(S->Press(Qt::Key_F10));
+        QVERIFY(S->Press(Qt::Key_F10));
+        QCOMPARE(triggered.count(), 1);
+        QVERIFY(SameCells(form.Board(), dealt.get()));
+        QVERIFY(!form.U1->isEnabled());
+    }
+
+    void greyedShortcut_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("inGame");
+        QTest::newRow("F10 at start-up") << int(Qt::Key_F10) << "U1" << false;
+        QTest::newRow("F10 in a fresh game") << int(Qt::Key_F10) << "U1" << true;
+        QTest::newRow("F5 at start-up") << int(Qt::Key_F5) << "O1" << false;
+        QTest::newRow("F5 in a game") << int(Qt::Key_F5) << "O1" << true;
+    }
+
+    void greyedShortcut()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, item);
+        QFETCH(bool, inGame);
+        TForm1& form = S->OpenForm();
+        if (inGame)
+            QVERIFY(SelectGame(5));
+        Script().ClearLog();
+        auto* action = form.findChild<QAction*>(item);
+        QVERIFY(action && !action->isEnabled());
+        QSignalSpy triggered(action, &QAction::triggered);
+        const TState before = StateOf(form);
+        QVERIFY(S->Press(Qt::Key(key)));
+        QCOMPARE(triggered.count(), 0);
+        QCOMPARE(Difference(before, StateOf(form)), QString());
+        QVERIFY(Script().Log().empty());
+        // In the same state an enabled item's key does arrive.
+        Script().WorkDialog(CloseBox);
+        QVERIFY(S->Press(Qt::Key_F4));
+        QCOMPARE(Script().Described(), QStringList{ResultsDialog});
+    }
+
+    // --- The painted play area -------------------------------------------------------------
+
+    void tilePixels()
+    {
+        TForm1& form = S->OpenForm();
+        QVERIFY(SelectGame(123));
+        const TBoard& board = *form.Board();
+        const QImage& picture = form.AreaImage->Picture();
+        // Tiles in the order they are painted; one that nothing painted later overlaps shows its
+        // whole doubled face.
+        std::vector<TXYZ> order;
+        for (int32_t z = 0; z < GridZ; ++z)
+            for (int32_t y = 0; y < GridY; ++y)
+                for (int32_t x = 0; x < GridX; ++x)
+                    if (board.GetCell(x, y, z) > 0)
+                        order.emplace_back(x, y, z);
+        int checked = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const QRect mine = Whole(TileRect(order[i].X, order[i].Y, order[i].Z));
+            bool covered = false;
+            for (size_t j = i + 1; j < order.size() && !covered; ++j)
+                covered = mine.intersects(Whole(TileRect(order[j].X, order[j].Y, order[j].Z)));
+            if (covered)
+                continue;
+            const TRect r = TileRect(order[i].X, order[i].Y, order[i].Z);
+            QVERIFY2(Block(picture, r) == DoubledFace(KindAt(board, order[i])),
+                     qPrintable(Text(order[i])));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+        // Around the tiles the background stays.
+        QCOMPARE(PixelsOtherThan(picture, QRect(0, 0, AreaWidth, 20), Green), 0);
+        QCOMPARE(PixelsOtherThan(picture, QRect(0, 496, AreaWidth, 14), Green), 0);
+    }
+
+    void frameAndPreviewSlots()
+    {
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(77, &trace);
+        QVERIFY(SelectGame(77));
+        const QImage& picture = form.AreaImage->Picture();
+        const QRect area(0, 0, AreaWidth, AreaHeight);
+        const QRect first = Whole(FirstPreviewSlot), second = Whole(SecondPreviewSlot);
+        QCOMPARE(first, QRect(QPoint(527, 440), QPoint(560, 495)));
+        QCOMPARE(second, QRect(QPoint(578, 440), QPoint(611, 495)));
+        // Kind 0 shows no face, and nothing on the board is the frame's blue.
+        QCOMPARE(PixelsOtherThan(picture, first, Green), 0);
+        QCOMPARE(PixelsOtherThan(picture, second, Green), 0);
+        QCOMPARE(PixelsOtherThan(picture, area, Blue), AreaWidth * AreaHeight);
+
+        const TXYZ a = trace.Pairs[0].First;
+        const int32_t kindA = KindAt(*form.Board(), a);
+        std::optional<TXYZ> b;
+        for (const TXYZ& tile : FreeTiles(*form.Board()))
+            if (KindAt(*form.Board(), tile) != kindA)
+                b = tile;
+        QVERIFY(b);
+        const int32_t kindB = KindAt(*form.Board(), *b);
+
+        QVERIFY(MoveOnto(form, a));
+        QCOMPARE(Block(picture, FirstPreviewSlot), DoubledFace(kindA));
+        QCOMPARE(PixelsOtherThan(picture, second, Green), 0); // painted only with a selection
+
+        QVERIFY(Click(form, a));
+        const TRect r = TileRect(a.X, a.Y, a.Z);
+        const int midX = r.Left + 17, midY = r.Top + 22, edge = r.Bottom - EdgeHeight;
+        for (const QPoint& onFrame :
+             {QPoint(r.Left, midY), QPoint(r.Right, midY), QPoint(midX, r.Top), QPoint(midX, edge)})
+            QVERIFY2((picture.pixel(onFrame) | 0xff000000u) == Blue,
+                     qPrintable(QString("(%1,%2)").arg(onFrame.x()).arg(onFrame.y())));
+        // Inside the frame the face, below it the front edge: no blue there.
+        QVERIFY((picture.pixel(r.Left + 8, midY) | 0xff000000u) != Blue);
+        QVERIFY((picture.pixel(midX, edge + 6) | 0xff000000u) != Blue);
+        QCOMPARE(Block(picture, FirstPreviewSlot), DoubledFace(kindA));
+        QCOMPARE(PixelsOtherThan(picture, second, Green), 0); // second kind still 0
+
+        QVERIFY(MoveOnto(form, *b));
+        QCOMPARE(Block(picture, SecondPreviewSlot), DoubledFace(kindB));
+        QCOMPARE(Block(picture, FirstPreviewSlot), DoubledFace(kindA));
+
+        QTest::mouseClick(form.AreaImage, Qt::RightButton, {}, BlankPoint(form));
+        QVERIFY(!form.Selected());
+        QCOMPARE(form.HoverKind2(), kindB);
+        QCOMPARE(PixelsOtherThan(picture, second, Green), 0);
+        QCOMPARE(PixelsOtherThan(picture, area, Blue), AreaWidth * AreaHeight);
+        QCOMPARE(Block(picture, FirstPreviewSlot), DoubledFace(kindA));
+    }
+
+    void pointerAndPreviewKinds()
+    {
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(88, &trace);
+        QVERIFY(SelectGame(88));
+        const TBoard& board = *form.Board();
+        const TXYZ a = trace.Pairs[0].First, partner = trace.Pairs[0].Second;
+        std::optional<TXYZ> b, blocked;
+        for (const TXYZ& tile : FreeTiles(board))
+            if (!(tile == a) && !(tile == partner))
+                b = tile;
+        for (const TXYZ& tile : BlockedTiles(board))
+            if (!blocked && PointOnTile(form, tile))
+                blocked = tile;
+        QVERIFY(b && blocked);
+        const int32_t kindA = KindAt(board, a), kindB = KindAt(board, *b);
+        auto cursor = [&] { return form.AreaImage->cursor().shape(); };
+
+        QVERIFY(MoveOnto(form, a));
+        QCOMPARE(cursor(), Qt::PointingHandCursor);
+        QCOMPARE(form.HoverKind(), kindA);
+        const QImage shown = form.AreaImage->Picture().copy();
+        MoveTo(form.AreaImage, BlankPoint(form)); // beside all tiles: nothing changes
+        QCOMPARE(cursor(), Qt::ArrowCursor);
+        QCOMPARE(form.HoverKind(), kindA);
+        QCOMPARE(form.AreaImage->Picture(), shown);
+        QVERIFY(MoveOnto(form, *blocked));
+        QCOMPARE(cursor(), Qt::ArrowCursor);
+        QCOMPARE(form.HoverKind(), 0);
+        QCOMPARE(PixelsOtherThan(form.AreaImage->Picture(), Whole(FirstPreviewSlot), Green), 0);
+
+        QVERIFY(MoveOnto(form, a));
+        QVERIFY(Click(form, a));
+        QVERIFY(MoveOnto(form, *b)); // with a selection the second slot follows the pointer
+        QCOMPARE(form.HoverKind(), kindA);
+        QCOMPARE(form.HoverKind2(), kindB);
+        QVERIFY(MoveOnto(form, *blocked));
+        QCOMPARE(form.HoverKind(), kindA);
+        QCOMPARE(form.HoverKind2(), 0);
+        QVERIFY(MoveOnto(form, *b));
+
+        QVERIFY(Click(form, partner)); // a removal empties the first slot only
+        QCOMPARE(CountOf(form.Board()), TileCount - 2);
+        QCOMPARE(form.HoverKind(), 0);
+        QCOMPARE(form.HoverKind2(), kindB);
+        QVERIFY(Click(form, *b)); // the second kind shows again with the next selection
+        QCOMPARE(Block(form.AreaImage->Picture(), SecondPreviewSlot), DoubledFace(kindB));
+        QCOMPARE(PixelsOtherThan(form.AreaImage->Picture(), Whole(FirstPreviewSlot), Green), 0);
+    }
+
+    // --- Playing ---------------------------------------------------------------------------
+
+    void winByMouse()
+    {
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        QVERIFY(PlayToWin(4242, trace));
+        QCOMPARE(Script().Described(), QStringList({NumberDialog, WinBox}));
+        QVERIFY(!form.Board());
+        const auto keys = ReadScoreKeys(S->ScorePath());
+        QCOMPARE(keys.Win, 1);
+        QCOMPARE(keys.WStreak, 1);
+        QCOMPARE(keys.Now, 1);
+        QCOMPARE(keys.Lose, TScoreKeys::Missing); // a win writes only its own keys
+        QCOMPARE(keys.LStreak, TScoreKeys::Missing);
+        QCOMPARE(form.Score().SinceStartWins, 1);
+        QCOMPARE(form.Score().SinceStartLosses, 0);
+        // No board: plain green, whatever the preview kinds still hold.
+        QCOMPARE(
+            PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight), Green),
+            0);
+        QCOMPARE(form.windowTitle(), Caption(4242));
+        QVERIFY(form.U1->isEnabled());
+        QVERIFY(form.R1->isEnabled());
+    }
+
+    void undoAfterWin_data()
+    {
+        QTest::addColumn<bool>("clearAgain");
+        QTest::newRow("last pair cleared again") << true;
+        QTest::newRow("game abandoned instead") << false;
+    }
+
+    void undoAfterWin()
+    {
+        QFETCH(bool, clearAgain);
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        QVERIFY(PlayToWin(4243, trace));
+        QVERIFY(S->Press(Qt::Key_F10));
+        const TDealtPair& last = trace.Pairs.back();
+        QVERIFY(form.Board());
+        QCOMPARE(CountOf(form.Board()), 2);
+        QCOMPARE(KindAt(*form.Board(), last.First), last.Kind);
+        QCOMPARE(KindAt(*form.Board(), last.Second), last.Kind);
+        QVERIFY(form.Played());
+        QVERIFY(!form.U1->isEnabled());
+        if (clearAgain) {
+            Script().AnswerBox(mrOk);
+            QVERIFY(RemoveByClicks(last.First, last.Second));
+            QCOMPARE(Script().LastDescribed(), WinBox);
+        } else {
+            Script().AnswerBox(mrYes);
+            QVERIFY(S->Press(Qt::Key_F2));
+            QCOMPARE(Script().LastDescribed(), QuestionBox);
+        }
+        const auto keys = ReadScoreKeys(S->ScorePath());
+        QCOMPARE(keys.Win, clearAgain ? 2 : 1);
+        QCOMPARE(keys.WStreak, clearAgain ? 2 : 1);
+        QCOMPARE(keys.Lose, clearAgain ? TScoreKeys::Missing : 1);
+        QCOMPARE(keys.Now, clearAgain ? 2 : -1);
+    }
+
+    void retry()
+    {
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        QVERIFY(PlayToWin(4244, trace));
+        Script().ClearLog();
+        form.R1->trigger(); // after a win there is no board, so nothing is asked
+        QVERIFY(Script().Log().empty());
+        QCOMPARE(form.windowTitle(), Caption(4244));
+        QVERIFY(SameCells(form.Board(), DealtBoard(4244).get()));
+        QVERIFY(!form.UndoBoard());
+        QVERIFY(!form.U1->isEnabled());
+
+        QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        Script().AnswerBox(mrYes);
+        form.R1->trigger();
+        QCOMPARE(Script().Described(), QStringList{QuestionBox});
+        QVERIFY(SameCells(form.Board(), DealtBoard(4244).get()));
+        QVERIFY(!form.UndoBoard());
+        QVERIFY(!form.Played());
+        QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 1);
+        QCOMPARE(ReadScoreKeys(S->ScorePath()).Win, 1);
+    }
+
+    void deadEnd()
+    {
+        const auto game = FindDeadEnd();
+        QVERIFY2(game, "no dead end among the games tried");
+        TForm1& form = S->OpenForm();
+        QVERIFY(SelectGame(game->Number));
+        const auto& moves = game->Moves;
+        for (size_t i = 0; i + 1 < moves.size(); ++i)
+            QVERIFY(RemoveByClicks(moves[i].First, moves[i].Second));
+        bool boxCameFirst = false; // the loss is counted once the box has closed
+        Script().AnswerBox([&] {
+            boxCameFirst = form.Played() && !QFile::exists(S->ScorePath());
+            return int(mrOk);
+        });
+        QVERIFY(RemoveByClicks(moves.back().First, moves.back().Second));
+        QCOMPARE(Script().Described(), QStringList({NumberDialog, DeadEndBox}));
+        QVERIFY(boxCameFirst);
+        const int32_t left = TileCount - 2 * int32_t(moves.size());
+        QVERIFY(form.Board()); // the board stays
+        QCOMPARE(CountOf(form.Board()), left);
+        QVERIFY(!form.Played());
+        QVERIFY(form.U1->isEnabled());
+        auto keys = ReadScoreKeys(S->ScorePath());
+        QCOMPARE(keys.Lose, 1);
+        QCOMPARE(keys.LStreak, 1);
+        QCOMPARE(keys.Now, -1);
+        QCOMPARE(keys.Win, TScoreKeys::Missing);
+        QCOMPARE(form.Score().SinceStartLosses, 1);
+
+        // Undo and the same pair again: a second dead end, a second loss.
+        QVERIFY(S->Press(Qt::Key_F10));
+        QCOMPARE(CountOf(form.Board()), left + 2);
+        QVERIFY(!form.Played());
+        Script().AnswerBox(mrOk);
+        QVERIFY(RemoveByClicks(moves.back().First, moves.back().Second));
+        QCOMPARE(Script().LastDescribed(), DeadEndBox);
+        keys = ReadScoreKeys(S->ScorePath());
+        QCOMPARE(keys.Lose, 2);
+        QCOMPARE(keys.LStreak, 2);
+        QCOMPARE(keys.Now, -2);
+
+        // Abandoning the dead board counts nothing more.
+        Script().AnswerBox(mrYes);
+        QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(Script().LastDescribed(), QuestionBox);
+        QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 2);
+        QCOMPARE(form.Score().Losses, 2);
+        QCOMPARE(CountOf(form.Board()), TileCount);
+    }
+
+    void abandon_data() { CommandRows(); }
+
+    void abandon()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, removed);
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(60, &trace);
+        QVERIFY(SelectGame(60));
+        if (removed)
+            QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        Script().ClearLog();
+        Script().AnswerBox(mrYes);
+        if (command == Select)
+            Script().WorkDialog(TypeNumber("61"));
+        RunCommand(TCommand(command));
+        QCOMPARE(Script().Described().value(0), QuestionBox);
+        if (removed) {
+            const auto keys = ReadScoreKeys(S->ScorePath());
+            QCOMPARE(keys.Lose, 1);
+            QCOMPARE(keys.LStreak, 1);
+            QCOMPARE(keys.Now, -1);
+        } else {
+            QVERIFY(!QFile::exists(S->ScorePath()));
+        }
+        if (command == Close || command == Exit) {
+            QVERIFY(!form.isVisible());
+            return;
+        }
+        QVERIFY(form.isVisible());
+        if (command == Select)
+            QCOMPARE(form.GameNumber(), 61);
+        if (command == Retry)
+            QCOMPARE(form.GameNumber(), 60);
+        QCOMPARE(form.windowTitle(), Caption(form.GameNumber()));
+        QVERIFY(SameCells(form.Board(), DealtBoard(form.GameNumber()).get()));
+        QVERIFY(!form.Played());
+        QVERIFY(!form.UndoBoard());
+        QVERIFY(!form.U1->isEnabled());
+    }
+
+    void answerNo_data() { CommandRows(); }
+
+    void answerNo()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, removed);
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(62, &trace);
+        QVERIFY(SelectGame(62));
+        if (removed)
+            QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        QVERIFY(Click(form, trace.Pairs[1].First));
+        QVERIFY(form.Selected());
+        Script().ClearLog();
+        const TState before = StateOf(form);
+        Script().AnswerBox(mrNo);
+        RunCommand(TCommand(command));
+        QCOMPARE(Script().Described(), QStringList{QuestionBox}); // and no number dialog
+        QCOMPARE(Difference(before, StateOf(form)), QString());
+        QVERIFY(form.isVisible());
+        QVERIFY(!QFile::exists(S->ScorePath()));
+        // The selection still works: its partner removes the pair.
+        QVERIFY(Click(form, trace.Pairs[1].Second));
+        QCOMPARE(CountOf(form.Board()), TileCount - (removed ? 4 : 2));
+    }
+
+    void ignoredClick_data()
+    {
+        QTest::addColumn<bool>("selectFirst");
+        QTest::addColumn<int>("target");
+        QTest::newRow("the selected tile again") << true << int(SelectedTile);
+        QTest::newRow("a free tile of another kind") << true << int(OtherKind);
+        QTest::newRow("a tile that is not free, with a selection") << true << int(Blocked);
+        QTest::newRow("no tile, with a selection") << true << int(Blank);
+        QTest::newRow("a tile that is not free, first click") << false << int(Blocked);
+        QTest::newRow("no tile, first click") << false << int(Blank);
+    }
+
+    void ignoredClick()
+    {
+        QFETCH(bool, selectFirst);
+        QFETCH(int, target);
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(99, &trace);
+        QVERIFY(SelectGame(99));
+        const TBoard& board = *form.Board();
+        const TXYZ a = trace.Pairs[0].First;
+        std::optional<QPoint> point;
+        switch (target) {
+        case SelectedTile:
+            point = PointOnTile(form, a);
+            break;
+        case OtherKind:
+            for (const TXYZ& tile : FreeTiles(board))
+                if (!point && KindAt(board, tile) != KindAt(board, a))
+                    point = PointOnTile(form, tile);
+            break;
+        case Blocked:
+            for (const TXYZ& tile : BlockedTiles(board))
+                if (!point && KindAt(board, tile) == KindAt(board, a))
+                    point = PointOnTile(form, tile); // of the same kind, to be sure
+            break;
+        case Blank:
+            point = BlankPoint(form);
+            break;
+        }
+        QVERIFY(point && PointInArea(point->x(), point->y()));
+        if (selectFirst)
+            QVERIFY(Click(form, a));
+        const TState before = StateOf(form);
+        QTest::mouseClick(form.AreaImage, Qt::LeftButton, {}, *point);
+        QCOMPARE(Difference(before, StateOf(form)), QString());
+        QCOMPARE(Text(form.Selected()), selectFirst ? Text(a) : QString("none"));
+        QVERIFY(!form.Played());
+    }
+
+    void otherButtons_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("onPartner");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("right beside the tiles") << int(Qt::RightButton) << false << true;
+        QTest::newRow("right on the partner") << int(Qt::RightButton) << true << true;
+        QTest::newRow("middle beside the tiles") << int(Qt::MiddleButton) << false << false;
+        QTest::newRow("middle on the partner") << int(Qt::MiddleButton) << true << false;
+    }
+
+    void otherButtons()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, onPartner);
+        QFETCH(bool, dropped);
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(100, &trace);
+        QVERIFY(SelectGame(100));
+        const TDealtPair& pair = trace.Pairs[0];
+        QVERIFY(Click(form, pair.First));
+        const auto onTile = PointOnTile(form, pair.Second);
+        QVERIFY(onTile);
+        const QPoint point = onPartner ? *onTile : BlankPoint(form);
+        QTest::mouseClick(form.AreaImage, Qt::MouseButton(button), {}, point);
+        QCOMPARE(CountOf(form.Board()), TileCount); // only the left button removes
+        QCOMPARE(Text(form.Selected()), dropped ? QString("none") : Text(pair.First));
+        QCOMPARE(form.Selecting(), dropped ? 0 : 1);
+        QVERIFY(!form.LeftDown() && !form.RightDown());
+        // A right click with nothing selected changes nothing.
+        if (dropped) {
+            const TState before = StateOf(form);
+            QTest::mouseClick(form.AreaImage, Qt::RightButton, {}, point);
+            QCOMPARE(Difference(before, StateOf(form)), QString());
+        }
+    }
+
+    void heldButton_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::newRow("left held, first click") << int(LeftOnFirstClick);
+        QTest::newRow("left held, second click") << int(LeftOnSecondClick);
+        QTest::newRow("right held, selection") << int(RightWithSelection);
+    }
+
+    void heldButton()
+    {
+        // A press whose release never reached the play area: the next press of that button is
+        // ignored, and its release clears the flag.
+        QFETCH(int, held);
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(101, &trace);
+        QVERIFY(SelectGame(101));
+        const TDealtPair& pair = trace.Pairs[0];
+        const QPoint blank = BlankPoint(form);
+        switch (held) {
+        case LeftOnFirstClick:
+            QTest::mousePress(form.AreaImage, Qt::LeftButton, {}, blank);
+            QVERIFY(form.LeftDown());
+            QVERIFY(Press(form, pair.First));
+            QVERIFY(!form.Selected());
+            QVERIFY(form.LeftDown());
+            QTest::mouseRelease(form.AreaImage, Qt::LeftButton, {}, blank);
+            QVERIFY(!form.LeftDown());
+            QVERIFY(Click(form, pair.First));
+            QCOMPARE(Text(form.Selected()), Text(pair.First));
+            break;
+        case LeftOnSecondClick:
+            QVERIFY(Press(form, pair.First)); // selects, and stays down
+            QCOMPARE(Text(form.Selected()), Text(pair.First));
+            QVERIFY(Press(form, pair.Second));
+            QCOMPARE(CountOf(form.Board()), TileCount);
+            QVERIFY(!form.UndoBoard());
+            QTest::mouseRelease(form.AreaImage, Qt::LeftButton, {}, blank);
+            QVERIFY(Click(form, pair.Second));
+            QCOMPARE(CountOf(form.Board()), TileCount - 2);
+            break;
+        case RightWithSelection:
+            QTest::mousePress(form.AreaImage, Qt::RightButton, {}, blank);
+            QVERIFY(form.RightDown());
+            QVERIFY(Click(form, pair.First));
+            QTest::mousePress(form.AreaImage, Qt::RightButton, {}, blank);
+            QCOMPARE(Text(form.Selected()), Text(pair.First));
+            QTest::mouseRelease(form.AreaImage, Qt::RightButton, {}, blank);
+            QVERIFY(!form.RightDown());
+            QTest::mouseClick(form.AreaImage, Qt::RightButton, {}, blank);
+            QVERIFY(!form.Selected());
+            break;
+        }
+    }
+
+    void doubleClickIsAPress()
+    {
+        // The second press of a double click arrives as a double-click event; it must still
+        // count as a press, or a quick click on the tile uncovered by a removal would be lost.
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(102, &trace);
+        QVERIFY(SelectGame(102));
+        const auto point = PointOnTile(form, trace.Pairs[0].First);
+        QVERIFY(point);
+        QTest::mouseDClick(form.AreaImage, Qt::LeftButton, {}, *point);
+        QCOMPARE(Text(form.Selected()), Text(trace.Pairs[0].First));
+        QVERIFY(form.LeftDown());
+        QTest::mouseRelease(form.AreaImage, Qt::LeftButton, {}, *point);
+        QVERIFY(!form.LeftDown());
+    }
+
+    void selectCancelledWithoutBoard()
+    {
+        TForm1& form = S->OpenForm();
+        Script().WorkDialog(CloseBox);
+        QVERIFY(S->Press(Qt::Key_F3));
+        QCOMPARE(Script().Described(), QStringList{NumberDialog}); // nothing asked first
+        QCOMPARE(form.windowTitle(), BareCaption);
+        QVERIFY(!form.Board());
+        QVERIFY(!form.R1->isEnabled());
+        QCOMPARE(
+            PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight), Green),
+            0);
+    }
+
+    void selectCancelledAfterRemoval()
+    {
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        const auto dealt = DealtBoard(70, &trace);
+        QVERIFY(SelectGame(70));
+        QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        Script().ClearLog();
+        Script().AnswerBox(mrYes);
+        Script().WorkDialog(CloseBox);
+        QVERIFY(S->Press(Qt::Key_F3));
+        QCOMPARE(Script().Described(), QStringList({QuestionBox, NumberDialog}));
+        QCOMPARE(form.windowTitle(), BareCaption);
+        QVERIFY(!form.Board());
+        QCOMPARE(
+            PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight), Green),
+            0);
+        QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 1);
+        // The undo copy, its menu item, FPlayed and the number stay.
+        QVERIFY(SameCells(form.UndoBoard(), dealt.get()));
+        QVERIFY(form.U1->isEnabled());
+        QVERIFY(form.Played());
+        QCOMPARE(form.GameNumber(), 70);
+
+        // Undo brings the abandoned game back, and abandoning it again is another loss.
+        QVERIFY(S->Press(Qt::Key_F10));
+        QVERIFY(SameCells(form.Board(), dealt.get()));
+        QVERIFY(form.Played());
+        QCOMPARE(form.windowTitle(), BareCaption);
+        Script().AnswerBox(mrYes);
+        QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 2);
+        QCOMPARE(ReadScoreKeys(S->ScorePath()).Now, -2);
+    }
+
+    void captionNumber_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("smallest") << 1;
+        QTest::newRow("largest") << 1000000;
+    }
+
+    void captionNumber()
+    {
+        QFETCH(int, number);
+        TForm1& form = S->OpenForm();
+        QVERIFY(SelectGame(number));
+        QCOMPARE(form.windowTitle(), Caption(number));
+        QVERIFY(SameCells(form.Board(), DealtBoard(number).get()));
+    }
+
+    // --- Errors ----------------------------------------------------------------------------
+
+    void errorBoxText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "abc"
+                                << "abc.";
+        QTest::newRow("closing parenthesis") << "x)"
+                                             << "x)";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("Japanese") << U("手詰まり") << U("手詰まり.");
+        QTest::newRow("full stop") << "done."
+                                   << "done.";
+        QTest::newRow("comma sorts before the stop") << "a,"
+                                                     << "a,";
+        QTest::newRow("slash sorts after it") << "a/"
+                                              << "a/.";
+        QTest::newRow("ideographic full stop") << U("えー。") << U("えー。.");
+    }
+
+    void errorBoxText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBoxText(message), shown);
+        // And the box itself.
+        Script().AnswerBox(mrOk);
+        ShowException(EAssertionFailed(message.toStdString()));
+        QCOMPARE(Script().LastDescribed(), "box|" + shown + "|poramina|Ok|Stop|0");
+    }
+
+    void missingLayout()
+    {
+        // StartGame raises from the layout load; the error box shows the assertion as it is,
+        // since it ends in ")", and the window goes on with the empty board it had made.
+        TForm1& form = S->OpenForm();
+        QTemporaryDir empty;
+        QVERIFY(QDir::setCurrent(empty.path()));
+        Script().AnswerBox(mrOk);
+        QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(Script().Log().size(), size_t(1));
+        const TModalLogEntry& box = Script().Log()[0];
+        QCOMPARE(box.Caption, QString("poramina"));
+        QCOMPARE(box.Icon, TBoxIcon::Stop);
+        QCOMPARE(box.Buttons, TButtons::Ok);
+        QVERIFY2(QRegularExpression(U("^ファイル確認してから呼び出してね \\(poramina\\.cpp, "
+                                      "[0-9]+ 行\\)$"))
+                     .match(box.Text)
+                     .hasMatch(),
+                 qPrintable(box.Text));
+        QVERIFY(form.Board());
+        QCOMPARE(CountOf(form.Board()), 0);
+        QVERIFY(form.GameNumber() >= 1 && form.GameNumber() <= 1000000);
+        QCOMPARE(form.windowTitle(), BareCaption);
+        QVERIFY(!form.R1->isEnabled());
+        QCOMPARE(
+            PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight), Green),
+            0);
+        // Clicks and moves find nothing on it.
+        QTest::mouseClick(form.AreaImage, Qt::LeftButton, {}, QPoint(170, 200));
+        MoveTo(form.AreaImage, QPoint(170, 200));
+        QVERIFY(!form.Selected());
+        QCOMPARE(form.AreaImage->cursor().shape(), Qt::ArrowCursor);
+
+        // With the layout back the next Start asks about that board and counts no loss.
+        QVERIFY(QDir::setCurrent(S->Home()));
+        Script().AnswerBox(mrYes);
+        QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(Script().LastDescribed(), QuestionBox);
+        QCOMPARE(CountOf(form.Board()), TileCount);
+        QCOMPARE(form.windowTitle(), Caption(form.GameNumber()));
+        QVERIFY(!QFile::exists(S->ScorePath()));
+    }
+
+    void failedScoreWrite()
+    {
+        // The results file in a folder that does not exist: the loss cannot be saved, the box
+        // says so with the "." added, and the command stops after the board was dropped.
+        const QString gone = S->Folder() + "/gone/";
+        SetExecutableFolder(gone.toStdString());
+        TForm1& form = S->OpenForm();
+        TDealTrace trace;
+        DealtBoard(64, &trace);
+        QVERIFY(SelectGame(64));
+        QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        Script().ClearLog();
+        Script().AnswerBox(mrYes);
+        Script().AnswerBox(mrOk);
+        QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(
+            Script().Described(),
+            QStringList({QuestionBox,
+                         "box|" + gone + U("score.ini に書き込めません.|poramina|Ok|Stop|0")}));
+        QVERIFY(!form.Board());
+        QCOMPARE(form.Score().Losses, 1);
+        QCOMPARE(form.windowTitle(), Caption(64));
+        QVERIFY(!QDir(gone).exists());
+        // The program carries on.
+        QVERIFY(S->Press(Qt::Key_F2));
+        QVERIFY(form.Board());
+        QCOMPARE(CountOf(form.Board()), TileCount);
+    }
+
+    void assertionGuards()
+    {
+        TForm1& form = S->OpenForm();
+        auto messageOf = [](auto call) -> QString {
+            try {
+                call();
+            } catch (const EAssertionFailed& error) {
+                return QString::fromUtf8(error.what());
+            }
+            return "nothing thrown";
+        };
+        const QRegularExpression tileAt(U("^えー。 \\(GameForm\\.cpp, [0-9]+ 行\\)$"));
+        const QString noBoard = messageOf([&] { form.TileAt(0, 0, 0); });
+        QVERIFY2(tileAt.match(noBoard).hasMatch(), qPrintable(noBoard));
+        const QRegularExpression plain(U("^Assertion failure \\(GameForm\\.cpp, [0-9]+ 行\\)$"));
+        const QString noUndo = messageOf([&] { form.U1Click(); });
+        QVERIFY2(plain.match(noUndo).hasMatch(), qPrintable(noUndo));
+    }
+};
+
+PORAMINA_APP_TEST_MAIN(TestGameForm)
+#include "test_gameform.moc"
