@@ -1,6 +1,7 @@
 #include "GameForm.h"
 
 #include "Application.h"
+#include "Blit.h"
 #include "Modal.h"
 #include "ScoreDialog.h"
 #include "StageNumDialog.h"
@@ -299,11 +300,11 @@ void TForm1::PickTile(std::optional<TXYZ>& Position, int X, int Y) const
         Position = hit;
 }
 
-void TForm1::CopyFace(QPainter& Painter, int32_t Kind, const TRect& Target) const
+void TForm1::CopyFace(QImage& Picture, int32_t Kind, const TRect& Target) const
 {
     const TRect face = FaceRect(Kind);
-    Painter.drawImage(QPoint(Target.Left, Target.Top), FFaces,
-                      QRect(2 * face.Left, 2 * face.Top, 2 * face.Width(), 2 * face.Height()));
+    CopyPixels(Picture, QPoint(Target.Left, Target.Top), FFaces,
+               QRect(2 * face.Left, 2 * face.Top, 2 * face.Width(), 2 * face.Height()));
 }
 
 void TForm1::DrawBoard()
@@ -311,15 +312,15 @@ void TForm1::DrawBoard()
     QImage& picture = AreaImage->Picture();
     picture.fill(Background);
     if (FBoard) {
-        QPainter painter(&picture);
         for (int32_t z = 0; z < GridZ; ++z)
             for (int32_t y = 0; y < GridY; ++y)
                 for (int32_t x = 0; x < GridX; ++x)
                     if (const int32_t kind = FBoard->GetCell(x, y, z); kind > 0)
-                        CopyFace(painter, kind, TileRect(x, y, z));
-        CopyFace(painter, FHoverKind, FirstPreviewSlot);
+                        CopyFace(picture, kind, TileRect(x, y, z));
+        CopyFace(picture, FHoverKind, FirstPreviewSlot);
         if (FSelected) {
             const TRect r = TileRect(FSelected->X, FSelected->Y, FSelected->Z);
+            QPainter painter(&picture);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(
                 QPen(FrameColour, FrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -328,7 +329,8 @@ void TForm1::DrawBoard()
                                       {r.Right, r.Bottom - EdgeHeight},
                                       {r.Right, r.Top}};
             painter.drawPolygon(corners, 4);
-            CopyFace(painter, FHoverKind2, SecondPreviewSlot);
+            painter.end();
+            CopyFace(picture, FHoverKind2, SecondPreviewSlot);
         }
     }
     AreaImage->ShowPicture();

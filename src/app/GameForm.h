@@ -86,7 +86,7 @@ private:
     void StartGame(int32_t Number);
     bool AskEndOfGame(); // false when the player answers No
     void TakeSelectedPairWith(const TXYZ& Second);
-    void CopyFace(QPainter& Painter, int32_t Kind, const TRect& Target) const;
+    void CopyFace(QImage& Picture, int32_t Kind, const TRect& Target) const;
 
     std::unique_ptr<Ui::TForm1> FUi;
     QImage FFaces; // the tile sheet doubled, ready to copy

@@ -1,20 +1,91 @@
 #include "DealCheck.h"
 
+#include "LayoutCheck.h"
+#include "platform/Assert.h"
+
 #include <array>
 #include <cstdio>
 #include <exception>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr size_t MaxReportedFailures = 10;
 
+// ReplayDeal's verdict on slot numbers. PairAt(i) gives the slots of the i-th pair (NoSlot for
+// a place that holds no tile) and KindOf(slot) the kind dealt there; every slot holds a tile.
+//
+// RemovePair's answers need not be worked out: a pair that is not the last must leave tiles
+// behind, and when the next pair is two free tiles of one kind the answer was "play on";
+// otherwise the next pair fails here anyway. So the replay holds when every pair is two free
+// tiles of one kind and the last one empties the board.
+template <typename TPairAt, typename TKindOf>
+bool ReplaySlots(const TSlotLayout& slots, size_t pairCount, TPairAt pairAt, TKindOf kindOf)
+{
+    const int32_t slotCount = slots.SlotCount();
+    TBlockers blockers = slots.BlockersAtStart();
+    std::array<bool, MaxSlots> present{};
+    std::array<bool, MaxSlots> free{};
+    for (int32_t slot = 0; slot < slotCount; ++slot) {
+        present[static_cast<size_t>(slot)] = true;
+        free[static_cast<size_t>(slot)] = slots.FreeAtStart().Contains(slot);
+    }
+    // Tiles only leave, so a tile that is free stays free, and one that is not may become free
+    // each time a counter of its drops.
+    auto leave = [&](int32_t slot) {
+        present[static_cast<size_t>(slot)] = false;
+        free[static_cast<size_t>(slot)] = false;
+        const TDependent* end = slots.DependentsEnd(slot);
+        for (const TDependent* at = slots.DependentsBegin(slot); at != end; ++at) {
+            const TDependent d = *at;
+            blockers[d.Slot] -= 1U << d.Shift;
+            free[d.Slot] = present[d.Slot] && IsUnblocked(blockers[d.Slot]);
+        }
+    };
+
+    int32_t left = slotCount;
+    for (size_t i = 0; i < pairCount; ++i) {
+        const auto [a, b] = pairAt(i);
+        if (a == NoSlot || b == NoSlot || a == b || !free[static_cast<size_t>(a)] ||
+            !free[static_cast<size_t>(b)] || kindOf(a) != kindOf(b))
+            return false;
+        leave(a);
+        leave(b);
+        left -= 2;
+    }
+    return left == 0;
+}
+
+// Deals each number with the engine that Deal uses and replays it on the slot tables.
 TCheckResult CheckNumbers(const TLayout& layout, int32_t first, int32_t last, int32_t step)
 {
+    // A layout that Deal refuses fails every number; no slot tables are made for it.
+    std::unique_ptr<TSlotLayout> slots;
+    std::unique_ptr<TDealEngine> engine;
+    if (layout.Count == TileCount && !FindLayoutProblem(layout.Cells)) {
+        slots = std::make_unique<TSlotLayout>(layout.Cells);
+        engine = std::make_unique<TDealEngine>(*slots);
+    }
+    auto check = [&](int32_t number) {
+        if (!engine || !IsDealableNumber(number))
+            return false;
+        try {
+            engine->Run(number);
+        } catch (const std::exception&) {
+            return false;
+        }
+        const auto& pairs = engine->Pairs();
+        return ReplaySlots(
+            *slots, pairs.size(),
+            [&](size_t i) { return std::pair<int32_t, int32_t>(pairs[i].First, pairs[i].Second); },
+            [&](int32_t slot) { return engine->KindOf(slot); });
+    };
+
     TCheckResult result;
     for (int64_t number = first; number <= last; number += step) {
         ++result.Checked;
-        if (!CheckDeal(layout, static_cast<int32_t>(number))) {
+        if (!check(static_cast<int32_t>(number))) {
             ++result.Failed;
             if (result.FirstFailures.size() < MaxReportedFailures)
                 result.FirstFailures.push_back(static_cast<int32_t>(number));
@@ -82,6 +153,23 @@ bool ReplayDeal(TBoard& Board, const TDealTrace& Trace)
             return false;
     }
     return Board.Count() == 0;
+}
+
+bool ReplayDealFast(const TSlotLayout& Slots, const TBoard& Board, const TDealTrace& Trace)
+{
+    ASSERT_PLAIN(Board.Count() == Slots.SlotCount());
+    std::array<int32_t, MaxSlots> kinds{};
+    for (int32_t slot = 0; slot < Slots.SlotCount(); ++slot) {
+        kinds[static_cast<size_t>(slot)] = Board.Cells()[static_cast<size_t>(Slots.CellOf(slot))];
+        ASSERT_PLAIN(kinds[static_cast<size_t>(slot)] > 0);
+    }
+    return ReplaySlots(
+        Slots, Trace.Pairs.size(),
+        [&](size_t i) {
+            const TDealtPair& pair = Trace.Pairs[i];
+            return std::pair(Slots.SlotAt(pair.First), Slots.SlotAt(pair.Second));
+        },
+        [&](int32_t slot) { return kinds[static_cast<size_t>(slot)]; });
 }
 
 bool CheckDeal(const TLayout& Layout, int32_t Number)

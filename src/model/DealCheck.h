@@ -1,6 +1,7 @@
 #pragma once
 // Dealing many games and replaying each one as a player would, to prove every deal can be cleared.
 
+#include "DealEngine.h"
 #include "poramina.h"
 
 #include <string>
@@ -20,6 +21,11 @@ struct TLayout
 // comes and the results are 1 for every pair but the last and 2 for the last.
 bool ReplayDeal(TBoard& Board, const TDealTrace& Trace);
 
+// ReplayDeal's verdict for a board just dealt from the layout of Slots, worked out on the slot
+// tables: a tile's neighbours are told when it leaves instead of the free list being rebuilt
+// after every pair. The board is left as it is.
+bool ReplayDealFast(const TSlotLayout& Slots, const TBoard& Board, const TDealTrace& Trace);
+
 // Deals and replays one game on a fresh board.
 bool CheckDeal(const TLayout& Layout, int32_t Number);
 
@@ -30,5 +36,6 @@ struct TCheckResult
     std::vector<int32_t> FirstFailures; // the first few failing numbers
 };
 
-// Checks the numbers First to Last, spread over Workers processes.
+// Deals the numbers First to Last with Deal's engine and replays them the way ReplayDealFast
+// does, spread over Workers processes.
 TCheckResult CheckDealRange(const TLayout& Layout, int32_t First, int32_t Last, int Workers);

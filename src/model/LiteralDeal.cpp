@@ -1,5 +1,6 @@
 #include "LiteralDeal.h"
 
+#include "LayoutCheck.h"
 #include "MTmain.h"
 #include "platform/Assert.h"
 
@@ -99,4 +100,17 @@ void TLiteralDeal::ResetPlaced()
     std::replace_if(
         FBoard.FCells.begin(), FBoard.FCells.end(), [](int32_t cell) { return cell > 0; },
         OpenSlot);
+}
+
+void DealLiteral(TBoard& Board, int32_t Number, TDealTrace* Trace)
+{
+    ASSERT_MSG(Board.Count() == TileCount, "144個でないとだめよ");
+    if (const auto problem = FindLayoutProblem(Board.Cells()))
+        throw EDealRefused(LayoutProblemText(*problem));
+    if (!IsDealableNumber(Number))
+        throw EDealRefused(UndealableNumberText(Number));
+    if (Trace)
+        *Trace = TDealTrace{};
+    TLiteralDeal(Board, Trace).Run(Number);
+    Board.UpdateFreeList();
 }

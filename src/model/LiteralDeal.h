@@ -1,6 +1,7 @@
 #pragma once
 // The deal step by step: each pair rescans the whole grid for the slots that could be taken now.
 // It plays the game backwards from the full layout, so the order of dealing is a solution.
+// TBoard::Deal gives the same boards faster; this one is kept to check it against.
 
 #include "poramina.h"
 
@@ -26,3 +27,6 @@ private:
     TDealTrace* FTrace;
     std::array<int32_t, TileCount / 2> FPairPool{};
 };
+
+// Everything TBoard::Deal does, with the checks and the free list, but dealt step by step.
+void DealLiteral(TBoard& Board, int32_t Number, TDealTrace* Trace = nullptr);

@@ -1,0 +1,147 @@
+// The deal of dragon.pzl over the games 1 to 10,000: the generator alone drawing the same words
+// (the floor no deal can beat), Deal through the engine, the deal step by step, and the check
+// that poramina-deal --check makes of each game.
+
+#include "DealCheck.h"
+#include "DealEngine.h"
+#include "LayoutCheck.h"
+#include "LiteralDeal.h"
+#include "MTmain.h"
+#include "Ratios.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr int32_t Games = 10000;
+
+// The layout, and every bound each game draws an index below, in order.
+struct TDealWork
+{
+    TLayout Layout;
+    std::vector<uint8_t> Bounds;
+    std::vector<size_t> GameEnd; // Bounds[GameEnd[n - 1] .. GameEnd[n]) belong to game n
+};
+
+const TDealWork& Work()
+{
+    static const TDealWork work = [] {
+        TDealWork w;
+        w.Layout = TLayout::FromFile(LAYOUT_FILE);
+        if (w.Layout.Count != TileCount || FindLayoutProblem(w.Layout.Cells)) {
+            std::fprintf(stderr, "poramina-bench: %s cannot be dealt\n", LAYOUT_FILE);
+            std::exit(2);
+        }
+        const TSlotLayout slots(w.Layout.Cells);
+        TDealEngine engine(slots);
+        engine.LogBounds(&w.Bounds);
+        w.GameEnd.push_back(0);
+        for (int32_t number = 1; number <= Games; ++number) {
+            engine.Run(number);
+            w.GameEnd.push_back(w.Bounds.size());
+            if (static_cast<int64_t>(w.GameEnd[number] - w.GameEnd[number - 1]) != engine.Draws()) {
+                std::fprintf(stderr, "poramina-bench: game %d logged the wrong draws\n", number);
+                std::exit(2);
+            }
+        }
+        return w;
+    }();
+    return work;
+}
+
+void CountDeals(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * Games);
+    state.counters["per_game"] = benchmark::Counter(
+        Games, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BenchFloor(benchmark::State& state)
+{
+    const TDealWork& work = Work();
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        const uint8_t* bound = work.Bounds.data();
+        for (int32_t number = 1; number <= Games; ++number) {
+            sgenrand(number);
+            for (const uint8_t* end = work.Bounds.data() + work.GameEnd[number]; bound != end;
+                 ++bound)
+                sum += IndexFromWord(genrand_word(), *bound);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    CountDeals(state);
+}
+
+// What a game does: a board with the layout's cells, dealt.
+void BenchEngine(benchmark::State& state)
+{
+    const TDealWork& work = Work();
+    TBoard board;
+    for (auto _ : state) {
+        for (int32_t number = 1; number <= Games; ++number) {
+            work.Layout.ApplyTo(board);
+            board.Deal(number);
+        }
+        benchmark::DoNotOptimize(board.Cells().data());
+    }
+    CountDeals(state);
+}
+
+// The engine by itself, without the board around it.
+void BenchEngineAlone(benchmark::State& state)
+{
+    const TSlotLayout slots(Work().Layout.Cells);
+    TDealEngine engine(slots);
+    for (auto _ : state) {
+        for (int32_t number = 1; number <= Games; ++number)
+            engine.Run(number);
+        benchmark::DoNotOptimize(engine.Pairs().data());
+    }
+    CountDeals(state);
+}
+
+// The deal as written, step by step, and the free list after it; the layout checks that Deal
+// adds are left out.
+void BenchLiteral(benchmark::State& state)
+{
+    const TDealWork& work = Work();
+    TBoard board;
+    for (auto _ : state) {
+        for (int32_t number = 1; number <= Games; ++number) {
+            work.Layout.ApplyTo(board);
+            TLiteralDeal(board, nullptr).Run(number);
+            board.UpdateFreeList();
+        }
+        benchmark::DoNotOptimize(board.Cells().data());
+    }
+    CountDeals(state);
+}
+
+// What poramina-deal --check does for each game, in this process alone.
+void BenchCheck(benchmark::State& state)
+{
+    const TDealWork& work = Work();
+    int64_t failed = 0;
+    for (auto _ : state)
+        failed += CheckDealRange(work.Layout, 1, Games, 1).Failed;
+    if (failed != 0)
+        state.SkipWithError("a game failed its check");
+    CountDeals(state);
+}
+
+void Register()
+{
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("Deal/Floor", BenchFloor)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Deal/Engine", BenchEngine)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Deal/EngineAlone", BenchEngineAlone)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Deal/Literal", BenchLiteral)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("Check/DealAndReplay", BenchCheck)->Unit(benchmark::kMillisecond);
+}
+
+const bool Registered =
+    (Register(), AddRatioTarget({"deal: engine / floor", "Deal/Engine", "Deal/Floor", 4, true}),
+     AddRatioTarget({"deal: literal / engine", "Deal/Literal", "Deal/Engine", 30, false}));
+} // namespace
