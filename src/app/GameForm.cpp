@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <cstring>
 
 const char* const CaptionBase = "ポラミナ";
 
@@ -101,6 +102,7 @@ void TForm1::PrepareFaces()
     const QImage sheet = PaiImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     FFaces = sheet.scaled(sheet.width() * 2, sheet.height() * 2, Qt::IgnoreAspectRatio,
                           Qt::FastTransformation);
+    FTilesPicture = QImage(AreaImage->Picture().size(), AreaImage->Picture().format());
 }
 
 void TForm1::closeEvent(QCloseEvent* Event)
@@ -307,31 +309,45 @@ void TForm1::CopyFace(QImage& Picture, int32_t Kind, const TRect& Target) const
                QRect(2 * face.Left, 2 * face.Top, 2 * face.Width(), 2 * face.Height()));
 }
 
+void TForm1::DrawTiles(QImage& Picture) const
+{
+    Picture.fill(Background);
+    for (int32_t z = 0; z < GridZ; ++z)
+        for (int32_t y = 0; y < GridY; ++y)
+            for (int32_t x = 0; x < GridX; ++x)
+                if (const int32_t kind = FBoard->GetCell(x, y, z); kind > 0)
+                    CopyFace(Picture, kind, TileRect(x, y, z));
+}
+
 void TForm1::DrawBoard()
 {
     QImage& picture = AreaImage->Picture();
-    picture.fill(Background);
-    if (FBoard) {
-        for (int32_t z = 0; z < GridZ; ++z)
-            for (int32_t y = 0; y < GridY; ++y)
-                for (int32_t x = 0; x < GridX; ++x)
-                    if (const int32_t kind = FBoard->GetCell(x, y, z); kind > 0)
-                        CopyFace(picture, kind, TileRect(x, y, z));
-        CopyFace(picture, FHoverKind, FirstPreviewSlot);
-        if (FSelected) {
-            const TRect r = TileRect(FSelected->X, FSelected->Y, FSelected->Z);
-            QPainter painter(&picture);
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(
-                QPen(FrameColour, FrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-            const QPoint corners[] = {{r.Left, r.Top},
-                                      {r.Left, r.Bottom - EdgeHeight},
-                                      {r.Right, r.Bottom - EdgeHeight},
-                                      {r.Right, r.Top}};
-            painter.drawPolygon(corners, 4);
-            painter.end();
-            CopyFace(picture, FHoverKind2, SecondPreviewSlot);
-        }
+    if (!FBoard) {
+        picture.fill(Background);
+        AreaImage->ShowPicture();
+        return;
+    }
+    // Most repaints follow a pointer movement over an unchanged board: the tiles are drawn again
+    // only when the cells differ from those last drawn, and copied whole otherwise.
+    if (!FDrawnCells || *FDrawnCells != FBoard->Cells()) {
+        DrawTiles(FTilesPicture);
+        FDrawnCells = FBoard->Cells();
+    }
+    std::memcpy(picture.bits(), FTilesPicture.constBits(),
+                static_cast<size_t>(picture.sizeInBytes()));
+    CopyFace(picture, FHoverKind, FirstPreviewSlot);
+    if (FSelected) {
+        const TRect r = TileRect(FSelected->X, FSelected->Y, FSelected->Z);
+        QPainter painter(&picture);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(FrameColour, FrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        const QPoint corners[] = {{r.Left, r.Top},
+                                  {r.Left, r.Bottom - EdgeHeight},
+                                  {r.Right, r.Bottom - EdgeHeight},
+                                  {r.Right, r.Top}};
+        painter.drawPolygon(corners, 4);
+        painter.end();
+        CopyFace(picture, FHoverKind2, SecondPreviewSlot);
     }
     AreaImage->ShowPicture();
 }

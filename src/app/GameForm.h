@@ -86,10 +86,13 @@ private:
     void StartGame(int32_t Number);
     bool AskEndOfGame(); // false when the player answers No
     void TakeSelectedPairWith(const TXYZ& Second);
+    void DrawTiles(QImage& Picture) const;
     void CopyFace(QImage& Picture, int32_t Kind, const TRect& Target) const;
 
     std::unique_ptr<Ui::TForm1> FUi;
-    QImage FFaces; // the tile sheet doubled, ready to copy
+    QImage FFaces;                     // the tile sheet doubled, ready to copy
+    QImage FTilesPicture;              // the background and tiles last drawn
+    std::optional<TCells> FDrawnCells; // the cells they were drawn from
 
     std::string FAppDir;
     std::unique_ptr<TBoard> FBoard;
