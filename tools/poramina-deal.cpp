@@ -4,6 +4,7 @@
 //   poramina-deal --check LAYOUT FIRST LAST
 
 #include "DealCheck.h"
+#include "LayoutCheck.h"
 #include "platform/FileStream.h"
 #include "poramina.h"
 
@@ -45,6 +46,9 @@ TLayout LoadLayout(const std::string& fileName)
         if (layout.Count != TileCount)
             throw UsageError{"layout " + fileName + ": its count is " +
                              std::to_string(layout.Count) + ", not 144"};
+        // Refused here as the game refuses it, before any worker starts on it.
+        if (const auto problem = FindLayoutProblem(layout.Cells))
+            throw UsageError{"layout " + fileName + ": " + LayoutProblemText(*problem)};
         return layout;
     } catch (const UsageError&) {
         throw;

@@ -73,12 +73,16 @@ TEST(DealTool, RefusesBadArgumentsInOneLine)
     std::ofstream(shortFile) << "too short";
     const std::string count143 = dir.File("143.pzl");
     WriteLayoutFile(count143, SlotCells(FlatAnchors()), 143);
+    std::vector<TXYZ> rowZero = FlatAnchors();
+    rowZero[0] = TXYZ(2, 0, 2); // a slot that can never be free
+    const std::string neverFree = dir.File("never-free.pzl");
+    WriteLayoutFile(neverFree, SlotCells(rowZero), 144);
     const std::string layout = LAYOUT_FILE;
     for (const std::string& arguments :
          {std::string(), layout, layout + " x", layout + " 0", layout + " 1000001", layout + " 5x",
           layout + " 1 2", dir.File("missing") + " 1", shortFile + " 1", count143 + " 1",
-          "--check " + layout + " 5 4", "--check " + layout + " 1",
-          "--check " + count143 + " 1 2"}) {
+          "--check " + layout + " 5 4", "--check " + layout + " 1", "--check " + count143 + " 1 2",
+          neverFree + " 1", "--check " + neverFree + " 1 10"}) {
         const ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_THAT(run.err, MatchesRegex("poramina-deal: [^\n]+\n")) << arguments;
