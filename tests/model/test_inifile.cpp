@@ -1,3 +1,4 @@
+#include "Files.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 
@@ -18,19 +19,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 fs::perms Mode(const fs::path& path)
 {
     return fs::status(path).permissions();

@@ -1,3 +1,4 @@
+#include "Files.h"
 #include "Score.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
@@ -16,19 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 auto Fields(const TScore& s)
 {
     return std::tuple(s.SinceStartWins, s.SinceStartLosses, s.Wins, s.Losses, s.MaxWinStreak,
