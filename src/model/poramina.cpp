@@ -76,11 +76,12 @@ void TBoard::Assign(const TCells& Cells, int32_t Count)
 
 std::unique_ptr<TBoard> TBoard::Clone() const
 {
+    // The cells are copied as they stand, not through SetCell: its overlap check would refuse
+    // tiles that a layout may place one column apart. The count is that of the cells held.
     auto copy = std::make_unique<TBoard>();
-    for (int32_t z = 0; z < GridZ; ++z)
-        for (int32_t y = 0; y < GridY; ++y)
-            for (int32_t x = 0; x < GridX; ++x)
-                copy->SetCell(GetCell(x, y, z), x, y, z);
+    copy->FCells = FCells;
+    copy->FCount = static_cast<int32_t>(
+        std::count_if(FCells.begin(), FCells.end(), [](int32_t cell) { return cell != 0; }));
     if (FFreeList)
         copy->FFreeList = std::make_unique<TXYZList>(*FFreeList);
     return copy;

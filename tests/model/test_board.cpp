@@ -162,8 +162,9 @@ TEST(LayoutFile, ShortFilesKeepWhatWasRead)
             EXPECT_EQ(board.GetCell(35, 19, 5), 0x11223344) << size;
         }
         if (size == 17279) { // the last cell takes its first three bytes from the file
-            EXPECT_EQ(board.GetCell(35, 19, 5),
-                      (LittleEndianAt(bytes, 17276) & 0xffffff) | 0x11000000);
+            const uint32_t firstThree =
+                uint32_t{bytes[17276]} | uint32_t{bytes[17277]} << 8 | uint32_t{bytes[17278]} << 16;
+            EXPECT_EQ(board.GetCell(35, 19, 5), static_cast<int32_t>(firstThree | 0x11000000));
         }
         if (size == 17282) { // and the count its first two
             EXPECT_EQ(board.Count() & 0xffff, bytes[17280] | bytes[17281] << 8);
@@ -192,11 +193,16 @@ TEST(LayoutFileDeathTest, UnreadableFileNamesItsPathAndReason)
     chmod(name.c_str(), 0);
     chmod(dir.Path().c_str(), 0755);
     auto attempt = [&] {
-        if (geteuid() == 0 && seteuid(65534) != 0)
+        const bool root = geteuid() == 0;
+        if (root && seteuid(65534) != 0)
             std::exit(3);
         TBoard board;
         const std::string message = MessageOf<EFOpenError>([&] { board.LoadFromFile(name); });
         std::fprintf(stderr, "%s", message.c_str());
+        // Root again before the exit: the leak check that a sanitizer build runs then cannot
+        // inspect a process running as another user.
+        if (root && seteuid(0) != 0)
+            std::exit(4);
         std::exit(message.empty() ? 1 : 0);
     };
     EXPECT_EXIT(attempt(), testing::ExitedWithCode(0),
