@@ -8,7 +8,6 @@ packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-ipafont-gothic xvfb xauth x11-utils xdotool imagemagick
           clang libclang-rt-14-dev)
-[ "${1:-}" = "--runtime-only" ] && packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic)
 
 missing=()
 for p in "${packages[@]}"; do
