@@ -11,14 +11,14 @@ TModalResponder& Responder()
     return responder;
 }
 
-struct ButtonSpec
+struct ButtonChoice
 {
     QMessageBox::StandardButton button;
     const char* text;
     int result;
 };
 
-std::vector<ButtonSpec> ButtonsOf(TButtons buttons)
+std::vector<ButtonChoice> ButtonsOf(TButtons buttons)
 {
     switch (buttons) {
     case TButtons::Ok:
@@ -38,17 +38,17 @@ int ShowRealBox(QWidget* owner, const TModalRequest& request)
     box.setText(request.Text);
     box.setIcon(request.Icon == TBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
     box.setWindowModality(Qt::ApplicationModal);
-    const auto specs = ButtonsOf(request.Buttons);
-    for (const ButtonSpec& spec : specs) {
-        QPushButton* button = box.addButton(spec.button);
-        button->setText(QString::fromUtf8(spec.text));
-        if (spec.result == request.DefaultButton)
+    const auto choices = ButtonsOf(request.Buttons);
+    for (const ButtonChoice& choice : choices) {
+        QPushButton* button = box.addButton(choice.button);
+        button->setText(QString::fromUtf8(choice.text));
+        if (choice.result == request.DefaultButton)
             box.setDefaultButton(button);
     }
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const ButtonSpec& spec : specs)
-        if (spec.button == pressed)
-            return spec.result;
+    for (const ButtonChoice& choice : choices)
+        if (choice.button == pressed)
+            return choice.result;
     return request.Buttons == TButtons::YesNo ? mrNo : mrCancel;
 }
 } // namespace
