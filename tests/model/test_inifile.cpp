@@ -321,8 +321,10 @@ TEST_F(IniFileTest, BinaryGarbageIsReadAsMissingAndKept)
 TEST_F(IniFileTest, LargeFileIsHandledInOnePass)
 {
     std::string content = "[SCORE]\n";
-    for (int i = 0; i < 300000; ++i)
-        content += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 300000; ++i) {
+        const std::string number = std::to_string(i);
+        content.append("K").append(number).append("=").append(number).append("\n");
+    }
     content += std::string(4 * 1024 * 1024, 'a') + "\n"; // one long line without "="
     content += "WIN=77\n";
     WriteBytes(File, content);
