@@ -47,7 +47,6 @@ public:
     // Raises EListError outside 0 .. Count() - 1.
     const TXYZ& Items(int32_t Index) const;
     bool Contains(const TXYZ& Item) const;
-    void Reserve(int32_t Capacity) { FItems.reserve(static_cast<size_t>(Capacity)); }
 
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
