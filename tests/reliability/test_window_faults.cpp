@@ -80,8 +80,8 @@ std::string Seen(const std::vector<TSeenRequest>& Requests)
 {
     std::string out;
     for (const TSeenRequest& r : Requests)
-        out += (r.Kind == TModalRequest::TKind::Dialog ? "[dialog " : "[box ") +
-               r.Caption.toStdString() + ": " + r.Text.toStdString() + "]";
+        out +=
+            (r.Kind == TSeenKind::Dialog ? "[dialog " : "[box ") + r.Caption + ": " + r.Text + "]";
     return out.empty() ? "(nothing)" : out;
 }
 
@@ -250,7 +250,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     // A won game: the win box, then the error box; the board is gone as after any win.
     Player.NumberEntries = {"4711"};
     SendCommand(Form->S1);
-    ASSERT_EQ(Seen(Player.Take()), Seen({DialogSeen(QString::fromUtf8("ゲーム番号入力"))}));
+    ASSERT_EQ(Seen(Player.Take()), Seen({NumberDialogSeen}));
     ASSERT_NE(Form->Game().Board(), nullptr);
     ASSERT_EQ(Form->Game().GameNumber(), 4711);
     const TDealTrace first = DealOf(4711);
@@ -278,12 +278,14 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
         ASSERT_NO_FATAL_FAILURE(RemovePair(a, b));
     EXPECT_EQ(Seen(Player.Take()), Seen({DeadEndBox, error}));
     ASSERT_NE(Form->Game().Board(), nullptr);
-    EXPECT_EQ(Form->Game().Board()->Count(), TileCount - 2 * static_cast<int32_t>(toDeadEnd.size()));
+    EXPECT_EQ(Form->Game().Board()->Count(),
+              TileCount - 2 * static_cast<int32_t>(toDeadEnd.size()));
     EXPECT_FALSE(Form->Game().Played());
     EXPECT_EQ(InMemory(Form->Game().Score()), AfterLoss(AfterWin(loaded)));
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
     SendCommand(Form->U1);
-    EXPECT_EQ(Form->Game().Board()->Count(), TileCount - 2 * static_cast<int32_t>(toDeadEnd.size() - 1));
+    EXPECT_EQ(Form->Game().Board()->Count(),
+              TileCount - 2 * static_cast<int32_t>(toDeadEnd.size() - 1));
     EXPECT_FALSE(Form->U1->isEnabled());
 
     // Retry after the dead end records nothing, so nothing fails.
@@ -312,8 +314,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     // is the new empty one.
     Player.EraseResults = true;
     SendCommand(Form->T1);
-    EXPECT_EQ(Seen(Player.Take()),
-              Seen({DialogSeen(QString::fromUtf8("成績")), EraseConfirmation, error}));
+    EXPECT_EQ(Seen(Player.Take()), Seen({ResultsDialogSeen, EraseConfirmation, error}));
     EXPECT_EQ(InMemory(Form->Game().Score()), TStored{});
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
 
