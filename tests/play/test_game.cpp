@@ -430,3 +430,45 @@ TEST_F(GameFlow, AssertionsGuardTheirPreconditions)
 }
 
 } // namespace
+
+namespace {
+uint32_t CountColour(const TPicture& Picture, const TRect& Area, uint32_t Colour)
+{
+    uint32_t n = 0;
+    for (int32_t y = std::max(Area.Top, 0); y < std::min(Area.Bottom, Picture.Height()); ++y)
+        for (int32_t x = std::max(Area.Left, 0); x < std::min(Area.Right, Picture.Width()); ++x)
+            n += Picture.Pixel(x, y) == Colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(GameFlow, RepaintsLeaveNothingOfEarlierFramesAndPreviews)
+{
+    TDealTrace trace;
+    auto board = DealtBoard(77, &trace);
+    ASSERT_TRUE(S.Select(77));
+    TPicture tilesOnly(AreaWidth, AreaHeight);
+    DrawTiles(tilesOnly, *board, ShippedTileSheet().Doubled());
+    constexpr uint32_t blue = Rgb(0, 0, 255);
+    const TRect whole{0, 0, AreaWidth, AreaHeight};
+    ASSERT_EQ(CountColour(tilesOnly, whole, blue), 0u);
+    // Select each free tile in turn, dropping the one before; then none.
+    const std::vector<TXYZ> free = FreeTiles(*board);
+    for (const TXYZ& tile : free) {
+        if (!S.Click(tile))
+            continue;
+        ASSERT_EQ(Game.Selected(), tile);
+        const TRect r = TileRect(tile.X, tile.Y, tile.Z);
+        const TRect frame{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom - EdgeHeight + 2};
+        EXPECT_EQ(CountColour(Game.Picture(), whole, blue),
+                  CountColour(Game.Picture(), frame, blue));
+        S.ClickAt(S.BlankPoint(), TMouseButton::Right);
+    }
+    ASSERT_FALSE(Game.Selected());
+    // With nothing selected and the first slot emptied by a removal, the picture is the tiles.
+    ASSERT_TRUE(S.MoveOnto(trace.Pairs[0].First));
+    ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
+    Game.U1Click();
+    EXPECT_EQ(Game.HoverKind(), 0);
+    EXPECT_TRUE(Game.Picture() == tilesOnly);
+}
+} // namespace
