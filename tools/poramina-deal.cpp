@@ -5,6 +5,7 @@
 
 #include "DealCheck.h"
 #include "LayoutCheck.h"
+#include "platform/CommandLine.h"
 #include "platform/FileStream.h"
 #include "poramina.h"
 
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr int ExitFailed = 1;
@@ -98,13 +100,14 @@ int CheckDeals(const std::string& layoutFile, const std::string& firstText,
     return result.Failed == 0 && result.Checked == int64_t{last} - first + 1 ? 0 : ExitFailed;
 }
 
-int Run(int argc, char** argv)
+int Run(const std::vector<std::string>& arguments)
 {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "--check" && argc == 5)
-        return CheckDeals(argv[2], argv[3], argv[4]);
-    if (mode != "--check" && argc == 3)
-        return PrintDeal(argv[1], argv[2]);
+    const size_t count = arguments.size();
+    const std::string mode = count > 1 ? arguments[1] : "";
+    if (mode == "--check" && count == 5)
+        return CheckDeals(arguments[2], arguments[3], arguments[4]);
+    if (mode != "--check" && count == 3)
+        return PrintDeal(arguments[1], arguments[2]);
     throw UsageError{"wrong arguments (usage: poramina-deal LAYOUT NUMBER, or "
                      "poramina-deal --check LAYOUT FIRST LAST)"};
 }
@@ -112,8 +115,9 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    KeepPlainLineEnds();
     try {
-        return Run(argc, argv);
+        return Run(CommandLineArguments(argc, argv));
     } catch (const UsageError& error) {
         std::cerr << "poramina-deal: " << error.message << "\n";
     } catch (const std::exception& error) {

@@ -1,0 +1,21 @@
+#include "platform/ExecutableFolder.h"
+
+namespace {
+std::string& FolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+} // namespace
+
+std::string ExecutableFolder()
+{
+    if (!FolderOverride().empty())
+        return FolderOverride();
+    return ProgramFileFolder();
+}
+
+void SetExecutableFolder(const std::string& Folder)
+{
+    FolderOverride() = Folder;
+}
