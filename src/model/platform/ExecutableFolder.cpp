@@ -12,7 +12,8 @@ std::string ExecutableFolder()
 {
     if (!FolderOverride().empty())
         return FolderOverride();
-    return ProgramFileFolder();
+    const std::string folder = ProgramFileFolder();
+    return folder.empty() ? "./" : folder;
 }
 
 void SetExecutableFolder(const std::string& Folder)

@@ -3,11 +3,11 @@
 
 #include <string>
 
-// The folder with a trailing separator, or the one a test has set in its place.
+// The folder of the executable, with a trailing separator. Tests point it elsewhere.
 std::string ExecutableFolder();
-// Tests point the folder elsewhere; an empty Folder goes back to the program's own.
+// A folder to report in place of the real one; empty restores the real one.
 void SetExecutableFolder(const std::string& Folder);
 
-// The program's own folder as the system names it, with a trailing separator; empty when the
+// The executable's folder as the system names it, with a trailing separator; empty when the
 // system cannot tell.
 std::string ProgramFileFolder();

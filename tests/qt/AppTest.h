@@ -4,6 +4,7 @@
 // with the mouse and the keyboard.
 
 #include "Application.h"
+#include "platform/ExecutableFolder.h"
 #include "DealCheck.h"
 #include "GameForm.h"
 #include "Geometry.h"
@@ -169,12 +170,12 @@ inline bool PointInArea(int X, int Y)
 // parts of the surface may lie under tiles of higher layers.
 inline std::optional<QPoint> PointOnTile(const TForm1& Form, const TXYZ& Tile)
 {
-    if (!Form.Board())
+    if (!Form.Game().Board())
         return std::nullopt; // picking needs a board
     const TRect r = TileRect(Tile.X, Tile.Y, Tile.Z);
     auto picks = [&](int x, int y) {
         std::optional<TXYZ> hit;
-        Form.PickTile(hit, x, y);
+        Form.Game().PickTile(hit, x, y);
         return PointInArea(x, y) && hit && *hit == Tile;
     };
     const int midX = r.Left + r.Width() / 2, midY = r.Top + (r.Height() - EdgeHeight) / 2;
@@ -190,11 +191,11 @@ inline std::optional<QPoint> PointOnTile(const TForm1& Form, const TXYZ& Tile)
 // A point of the play area under which the window finds no tile.
 inline QPoint BlankPoint(const TForm1& Form)
 {
-    if (!Form.Board())
+    if (!Form.Game().Board())
         return QPoint(-1, -1);
     for (int y = AreaHeight - 1; y > 0; --y) {
         std::optional<TXYZ> hit;
-        Form.PickTile(hit, 5, y);
+        Form.Game().PickTile(hit, 5, y);
         if (!hit)
             return QPoint(5, y);
     }
