@@ -1,3 +1,4 @@
+#include "Matchers.h"
 #include "Layouts.h"
 #include "platform/Errors.h"
 #include "poramina.h"
@@ -8,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using testing::MatchesRegex;
 
 namespace {
 bool AllCellsZero(const TBoard& board)
@@ -98,7 +98,7 @@ TEST(Board, OverlapCheck)
             MessageOf<EAssertionFailed>([&] { board.SetCell(9, c.x, c.y, c.z); });
         if (c.refused) {
             EXPECT_THAT(message,
-                        MatchesRegex("Hitチェックしといてね \\(poramina\\.cpp, [0-9]+ 行\\)"))
+                        FullyMatches("Hitチェックしといてね \\(poramina\\.cpp, [0-9]+ 行\\)"))
                 << c.x << "," << c.y << "," << c.z;
             EXPECT_EQ(board.Count(), 1);
             EXPECT_EQ(board.GetCell(10, 5, 2), 5);
@@ -179,7 +179,7 @@ TEST(LayoutFile, MissingFileAndFolderAreRefused)
         TBoard board;
         EXPECT_THAT(
             MessageOf<EAssertionFailed>([&] { board.LoadFromFile(name); }),
-            MatchesRegex("ファイル確認してから呼び出してね \\(poramina\\.cpp, [0-9]+ 行\\)"));
+            FullyMatches("ファイル確認してから呼び出してね \\(poramina\\.cpp, [0-9]+ 行\\)"));
         EXPECT_TRUE(AllCellsZero(board));
     }
 }

@@ -1,3 +1,5 @@
+#include "Matchers.h"
+#include "BuiltFiles.h"
 #include "DealCheck.h"
 #include "LayoutCheck.h"
 #include "Layouts.h"
@@ -19,7 +21,7 @@ TDealTrace DealSlots(const std::vector<TXYZ>& anchors, int32_t number, TBoard& b
 
 TLayout Dragon()
 {
-    return TLayout::FromFile(LAYOUT_FILE);
+    return TLayout::FromFile(LayoutFile());
 }
 
 void ExpectCompleteDeal(const TBoard& board, const TCells& layout)
@@ -159,7 +161,7 @@ TEST(Deal, CountMustBe144)
             ADD_FAILURE() << "no assertion for " << count;
         } catch (const EAssertionFailed& error) {
             EXPECT_THAT(error.what(),
-                        testing::MatchesRegex("144個でないとだめよ \\(Deal\\.cpp, [0-9]+ 行\\)"));
+                        FullyMatches("144個でないとだめよ \\(Deal\\.cpp, [0-9]+ 行\\)"));
         }
         EXPECT_EQ(board.Cells(), before);
         EXPECT_EQ(board.FreeList(), nullptr);
