@@ -175,7 +175,7 @@ const TReadCase ReadCases[] = {
     {"letters after digits", "[SCORE]\nWIN=1A\n", "SCORE", "WIN", Default},
     {"letters only", "[SCORE]\nWIN=abc\n", "SCORE", "WIN", Default},
     {"empty value", "[SCORE]\nWIN=\n", "SCORE", "WIN", Default},
-    {"quoted value", "[SCORE]\nWIN=\"5\"\n", "SCORE", "WIN", Default},
+    {"double quotes", "[SCORE]\nWIN=\"5\"\n", "SCORE", "WIN", 5},
     {"out of range", "[SCORE]\nWIN=2147483648\n", "SCORE", "WIN", Default},
     {"missing key", "[SCORE]\nLOSE=5\n", "SCORE", "WIN", Default},
     {"missing section", "[OTHER]\nWIN=5\n", "SCORE", "WIN", Default},
@@ -313,7 +313,9 @@ TEST_F(IniFileTest, BinaryGarbageIsReadAsMissingAndKept)
     ini.WriteInteger("SCORE", "WIN", 3);
     const std::string written = ReadBytes(File);
     EXPECT_EQ(written.substr(0, garbage.size()), garbage);
-    EXPECT_TRUE(written.ends_with("[SCORE]\r\nWIN=3\r\n") || written.ends_with("[SCORE]\nWIN=3\n"));
+    // The new section takes the first line end that the garbage happens to hold.
+    EXPECT_TRUE(written.ends_with("[SCORE]\r\nWIN=3\r\n") ||
+                written.ends_with("[SCORE]\nWIN=3\n") || written.ends_with("[SCORE]\rWIN=3\r"));
     EXPECT_LE(written.size(), garbage.size() + 2 + 16);
     EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 3);
 }

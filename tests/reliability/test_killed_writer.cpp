@@ -194,7 +194,8 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
             const std::string name = entry.path().filename().string();
             if (name == "score.ini")
                 continue;
-            EXPECT_EQ(name.rfind(".score.ini.tmp-", 0), 0u) << "stray file " << name;
+            EXPECT_TRUE(name == ".score.ini.tmp" || name == ".score.ini.lock")
+                << "stray file " << name;
             ++figures.TemporaryLeft;
             fs::remove(entry.path());
         }
