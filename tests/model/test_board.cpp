@@ -1,5 +1,5 @@
-#include "Matchers.h"
 #include "Layouts.h"
+#include "Matchers.h"
 #include "platform/Errors.h"
 #include "poramina.h"
 

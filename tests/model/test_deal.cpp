@@ -1,9 +1,9 @@
-#include "Matchers.h"
 #include "BuiltFiles.h"
 #include "DealCheck.h"
 #include "LayoutCheck.h"
 #include "Layouts.h"
 #include "MTmain.h"
+#include "Matchers.h"
 #include "platform/Errors.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
-#include "Matchers.h"
 #include "BuiltFiles.h"
 #include "Layouts.h"
+#include "Matchers.h"
 #include "RunProgram.h"
 
 #include <array>
@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
-
 
 namespace {
 TProgramRun RunTool(const std::string& arguments)
