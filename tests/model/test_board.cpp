@@ -1,6 +1,7 @@
 #include "Layouts.h"
 #include "Matchers.h"
 #include "platform/Errors.h"
+#include "platform/FileStream.h"
 #include "poramina.h"
 
 #include <fstream>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include "platform/FileStream.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/WinText.h"
 #else
