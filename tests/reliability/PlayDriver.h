@@ -4,6 +4,7 @@
 // The board is judged from its cells alone, by the rules of the game, not by asking the board.
 
 #include "Application.h"
+#include "platform/ExecutableFolder.h"
 #include "GameForm.h"
 #include "Geometry.h"
 #include "Modal.h"

@@ -185,33 +185,33 @@ private:
             return Fail("boxes " + Boxes(seen) + ", expected " + Boxes(ExpectedBoxes));
 
         // FSelecting is 1 exactly when FSelected is set.
-        if (F.Selecting() != (F.Selected() ? 1 : 0))
-            return Fail("FSelecting " + std::to_string(F.Selecting()) + " with FSelected " +
-                        (F.Selected() ? "set" : "none"));
-        if (F.Selected() != FSel)
-            return Fail("selection " + (F.Selected() ? Name(*F.Selected()) : "none") +
+        if (F.Game().Selecting() != (F.Game().Selected() ? 1 : 0))
+            return Fail("FSelecting " + std::to_string(F.Game().Selecting()) + " with FSelected " +
+                        (F.Game().Selected() ? "set" : "none"));
+        if (F.Game().Selected() != FSel)
+            return Fail("selection " + (F.Game().Selected() ? Name(*F.Game().Selected()) : "none") +
                         ", expected " + (FSel ? Name(*FSel) : "none"));
         // U1 is enabled exactly while an undo copy exists.
-        if (F.U1->isEnabled() != (F.UndoBoard() != nullptr))
+        if (F.U1->isEnabled() != (F.Game().UndoBoard() != nullptr))
             return Fail("U1 enabled " + std::to_string(F.U1->isEnabled()) + " with undo copy " +
-                        (F.UndoBoard() ? "set" : "none"));
+                        (F.Game().UndoBoard() ? "set" : "none"));
         // R1 from the first game on; N1, S1, T1, X1 always; O1 and H1 never.
         if (F.R1->isEnabled() != FStarted)
             return Fail("R1 enabled " + std::to_string(F.R1->isEnabled()));
         if (!F.N1->isEnabled() || !F.S1->isEnabled() || !F.T1->isEnabled() || !F.X1->isEnabled() ||
             F.O1->isEnabled() || F.H1->isEnabled())
             return Fail("a menu item that never changes has changed");
-        if (F.Played() != FPlayed)
-            return Fail("FPlayed " + std::to_string(F.Played()));
-        if (F.HoverKind() != FHover || F.HoverKind2() != FHover2)
-            return Fail("preview kinds " + std::to_string(F.HoverKind()) + "/" +
-                        std::to_string(F.HoverKind2()) + ", expected " + std::to_string(FHover) +
+        if (F.Game().Played() != FPlayed)
+            return Fail("FPlayed " + std::to_string(F.Game().Played()));
+        if (F.Game().HoverKind() != FHover || F.Game().HoverKind2() != FHover2)
+            return Fail("preview kinds " + std::to_string(F.Game().HoverKind()) + "/" +
+                        std::to_string(F.Game().HoverKind2()) + ", expected " + std::to_string(FHover) +
                         "/" + std::to_string(FHover2));
 
-        if ((F.Board() != nullptr) != FCells.has_value())
-            return Fail(std::string("board ") + (F.Board() ? "set" : "none"));
-        if (F.Board()) {
-            const TBoard& board = *F.Board();
+        if ((F.Game().Board() != nullptr) != FCells.has_value())
+            return Fail(std::string("board ") + (F.Game().Board() ? "set" : "none"));
+        if (F.Game().Board()) {
+            const TBoard& board = *F.Game().Board();
             if (board.Cells() != *FCells)
                 return Fail("the board's cells are not what the play made them");
             if (!CheckBoard(board, "board"))
@@ -221,15 +221,15 @@ private:
                 (!FreeByRule(board.Cells(), *FSel) || !board.IsFree(FSel->X, FSel->Y, FSel->Z)))
                 return Fail("the selection " + Name(*FSel) + " is not a free tile");
         }
-        if ((F.UndoBoard() != nullptr) != FUndo.has_value())
-            return Fail(std::string("undo copy ") + (F.UndoBoard() ? "set" : "none"));
-        if (F.UndoBoard()) {
-            const TBoard& undo = *F.UndoBoard();
+        if ((F.Game().UndoBoard() != nullptr) != FUndo.has_value())
+            return Fail(std::string("undo copy ") + (F.Game().UndoBoard() ? "set" : "none"));
+        if (F.Game().UndoBoard()) {
+            const TBoard& undo = *F.Game().UndoBoard();
             if (undo.Cells() != *FUndo)
                 return Fail("the undo copy is not the board before the last removal");
             if (!CheckBoard(undo, "undo copy"))
                 return false;
-            if (const TBoard* board = F.Board()) {
+            if (const TBoard* board = F.Game().Board()) {
                 // Separate objects that share nothing: not the cells, not the free list.
                 const auto* a = board->Cells().data();
                 const auto* b = undo.Cells().data();
@@ -239,13 +239,13 @@ private:
                     return Fail("the undo copy shares the free list with the board");
             }
         }
-        if (F.Score().SinceStartWins != Wins || F.Score().SinceStartLosses != Losses)
-            return Fail("the record counts " + std::to_string(F.Score().SinceStartWins) +
-                        " wins, " + std::to_string(F.Score().SinceStartLosses) +
+        if (F.Game().Score().SinceStartWins != Wins || F.Game().Score().SinceStartLosses != Losses)
+            return Fail("the record counts " + std::to_string(F.Game().Score().SinceStartWins) +
+                        " wins, " + std::to_string(F.Game().Score().SinceStartLosses) +
                         " losses since start; " + "counted " + std::to_string(Wins) + ", " +
                         std::to_string(Losses));
-        const TStored inMemory{F.Score().Wins, F.Score().Losses, F.Score().MaxWinStreak,
-                               F.Score().MaxLoseStreak, F.Score().Streak};
+        const TStored inMemory{F.Game().Score().Wins, F.Game().Score().Losses, F.Game().Score().MaxWinStreak,
+                               F.Game().Score().MaxLoseStreak, F.Game().Score().Streak};
         if (!(inMemory == Stored))
             return Fail("the record holds " + Describe(inMemory) + ", expected " +
                         Describe(Stored));
@@ -335,12 +335,12 @@ private:
 
     TSnapshot Snapshot() const
     {
-        return {F.Board(),
-                F.UndoBoard(),
-                F.Board() ? std::optional(F.Board()->Cells()) : std::nullopt,
-                F.Selected(),
-                F.Played(),
-                F.GameNumber(),
+        return {F.Game().Board(),
+                F.Game().UndoBoard(),
+                F.Game().Board() ? std::optional(F.Game().Board()->Cells()) : std::nullopt,
+                F.Game().Selected(),
+                F.Game().Played(),
+                F.Game().GameNumber(),
                 F.windowTitle()};
     }
 
@@ -443,7 +443,7 @@ private:
                 return Fail("the caption is not bare after Select was closed");
             return true;
         }
-        const int32_t number = F.GameNumber();
+        const int32_t number = F.Game().GameNumber();
         if (Kind == TStart::Retry && number != FNumber)
             return Fail("Retry started " + std::to_string(number) + " instead of " +
                         std::to_string(FNumber));
@@ -571,11 +571,11 @@ private:
         F.AreaImageMouseDown(TMouseButton::Left, point->x(), point->y());
         if (!Check(boxes))
             return false;
-        if (!F.LeftDown())
+        if (!F.Game().LeftDown())
             return Fail("the left button is not down after its press");
         FEvent = "left release";
         F.AreaImageMouseUp(TMouseButton::Left, point->x(), point->y());
-        if (F.LeftDown())
+        if (F.Game().LeftDown())
             return Fail("the left button is still down after its release");
         return Check();
     }
@@ -867,8 +867,8 @@ TEST(LongPlay, TwoThousandGamesThroughTheWindow)
         EXPECT_EQ(*stored, play.Stored) << Describe(*stored) << " / " << Describe(play.Stored);
         EXPECT_EQ(stored->Win, play.Wins);
         EXPECT_EQ(stored->Lose, play.Losses);
-        EXPECT_EQ(form->Score().SinceStartWins, play.Wins);
-        EXPECT_EQ(form->Score().SinceStartLosses, play.Losses);
+        EXPECT_EQ(form->Game().Score().SinceStartWins, play.Wins);
+        EXPECT_EQ(form->Game().Score().SinceStartLosses, play.Losses);
         const auto reloaded = LoadScore((folder / "score.ini").string());
         EXPECT_EQ((TStored{reloaded->Wins, reloaded->Losses, reloaded->MaxWinStreak,
                            reloaded->MaxLoseStreak, reloaded->Streak}),

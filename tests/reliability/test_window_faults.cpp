@@ -179,7 +179,7 @@ protected:
         return GetParam().FileAtStart ? Render(AtStart) : std::string();
     }
 
-    const TCells& Cells() const { return Form->Board()->Cells(); }
+    const TCells& Cells() const { return Form->Game().Board()->Cells(); }
 
     // A left click on a tile, pressed and released on a pixel of its top surface.
     void Click(const TXYZ& Tile)
@@ -210,7 +210,7 @@ protected:
     {
         for (size_t i = 0; i + 1 < Trace.Pairs.size(); ++i) {
             RemovePair(Trace.Pairs[i].First, Trace.Pairs[i].Second);
-            ASSERT_EQ(Form->Board()->Count(), TileCount - 2 * static_cast<int32_t>(i + 1));
+            ASSERT_EQ(Form->Game().Board()->Count(), TileCount - 2 * static_cast<int32_t>(i + 1));
         }
     }
 
@@ -242,33 +242,33 @@ protected:
 TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
 {
     const TStored loaded = GetParam().FileAtStart ? AtStart : TStored{};
-    ASSERT_EQ(InMemory(Form->Score()), loaded);
+    ASSERT_EQ(InMemory(Form->Game().Score()), loaded);
     Apply();
-    ASSERT_EQ(Form->ScoreFile(), File.string());
+    ASSERT_EQ(Form->Game().ScoreFile(), File.string());
     const TSeenRequest error = ErrorBox(Refusal());
 
     // A won game: the win box, then the error box; the board is gone as after any win.
     Player.NumberEntries = {"4711"};
     SendCommand(Form->S1);
     ASSERT_EQ(Seen(Player.Take()), Seen({DialogSeen(QString::fromUtf8("ゲーム番号入力"))}));
-    ASSERT_NE(Form->Board(), nullptr);
-    ASSERT_EQ(Form->GameNumber(), 4711);
+    ASSERT_NE(Form->Game().Board(), nullptr);
+    ASSERT_EQ(Form->Game().GameNumber(), 4711);
     const TDealTrace first = DealOf(4711);
     ASSERT_NO_FATAL_FAILURE(PlayAllButTheLastPair(first));
     ASSERT_EQ(Seen(Player.Take()), Seen({}));
     ASSERT_NO_FATAL_FAILURE(RemovePair(first.Pairs.back().First, first.Pairs.back().Second));
     EXPECT_EQ(Seen(Player.Take()), Seen({WinBox, error}));
-    EXPECT_EQ(Form->Board(), nullptr);
+    EXPECT_EQ(Form->Game().Board(), nullptr);
     EXPECT_TRUE(Form->U1->isEnabled());
-    EXPECT_EQ(InMemory(Form->Score()), AfterWin(loaded));
-    EXPECT_EQ(Form->Score().SinceStartWins, 1);
+    EXPECT_EQ(InMemory(Form->Game().Score()), AfterWin(loaded));
+    EXPECT_EQ(Form->Game().Score().SinceStartWins, 1);
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
 
     // The next game starts without a question, since there is no board.
     SendCommand(Form->N1);
     ASSERT_EQ(Seen(Player.Take()), Seen({}));
-    ASSERT_NE(Form->Board(), nullptr);
-    const int32_t second = Form->GameNumber();
+    ASSERT_NE(Form->Game().Board(), nullptr);
+    const int32_t second = Form->Game().GameNumber();
 
     // A dead end: its box, then the error box; the board stays, undo works.
     std::vector<std::pair<TXYZ, TXYZ>> toDeadEnd;
@@ -277,21 +277,21 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     for (const auto& [a, b] : toDeadEnd)
         ASSERT_NO_FATAL_FAILURE(RemovePair(a, b));
     EXPECT_EQ(Seen(Player.Take()), Seen({DeadEndBox, error}));
-    ASSERT_NE(Form->Board(), nullptr);
-    EXPECT_EQ(Form->Board()->Count(), TileCount - 2 * static_cast<int32_t>(toDeadEnd.size()));
-    EXPECT_FALSE(Form->Played());
-    EXPECT_EQ(InMemory(Form->Score()), AfterLoss(AfterWin(loaded)));
+    ASSERT_NE(Form->Game().Board(), nullptr);
+    EXPECT_EQ(Form->Game().Board()->Count(), TileCount - 2 * static_cast<int32_t>(toDeadEnd.size()));
+    EXPECT_FALSE(Form->Game().Played());
+    EXPECT_EQ(InMemory(Form->Game().Score()), AfterLoss(AfterWin(loaded)));
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
     SendCommand(Form->U1);
-    EXPECT_EQ(Form->Board()->Count(), TileCount - 2 * static_cast<int32_t>(toDeadEnd.size() - 1));
+    EXPECT_EQ(Form->Game().Board()->Count(), TileCount - 2 * static_cast<int32_t>(toDeadEnd.size() - 1));
     EXPECT_FALSE(Form->U1->isEnabled());
 
     // Retry after the dead end records nothing, so nothing fails.
     SendCommand(Form->R1);
     EXPECT_EQ(Seen(Player.Take()), Seen({EndQuestion}));
-    ASSERT_NE(Form->Board(), nullptr);
-    EXPECT_EQ(Form->GameNumber(), second);
-    EXPECT_EQ(Form->Board()->Count(), TileCount);
+    ASSERT_NE(Form->Game().Board(), nullptr);
+    EXPECT_EQ(Form->Game().GameNumber(), second);
+    EXPECT_EQ(Form->Game().Board()->Count(), TileCount);
 
     // Giving up after a removal: the loss cannot be written, and Start stops there, with the
     // board freed and no new game.
@@ -300,13 +300,13 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     ASSERT_EQ(Seen(Player.Take()), Seen({}));
     SendCommand(Form->N1);
     EXPECT_EQ(Seen(Player.Take()), Seen({EndQuestion, error}));
-    EXPECT_EQ(Form->Board(), nullptr);
-    EXPECT_EQ(Form->GameNumber(), second);
-    EXPECT_EQ(InMemory(Form->Score()), AfterLoss(AfterLoss(AfterWin(loaded))));
+    EXPECT_EQ(Form->Game().Board(), nullptr);
+    EXPECT_EQ(Form->Game().GameNumber(), second);
+    EXPECT_EQ(InMemory(Form->Game().Score()), AfterLoss(AfterLoss(AfterWin(loaded))));
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
     SendCommand(Form->N1);
     ASSERT_EQ(Seen(Player.Take()), Seen({}));
-    ASSERT_NE(Form->Board(), nullptr);
+    ASSERT_NE(Form->Game().Board(), nullptr);
 
     // Erasing the results from the results dialog fails at its first key; the record in memory
     // is the new empty one.
@@ -314,13 +314,13 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     SendCommand(Form->T1);
     EXPECT_EQ(Seen(Player.Take()),
               Seen({DialogSeen(QString::fromUtf8("成績")), EraseConfirmation, error}));
-    EXPECT_EQ(InMemory(Form->Score()), TStored{});
+    EXPECT_EQ(InMemory(Form->Game().Score()), TStored{});
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
 
     // Without the fault the next win goes to the file: the win keys from the record in memory,
     // the loss keys as the file had them, since none of the failed writes reached it.
     Lift();
-    const int32_t third = Form->GameNumber();
+    const int32_t third = Form->Game().GameNumber();
     const TDealTrace last = DealOf(third);
     ASSERT_NO_FATAL_FAILURE(PlayAllButTheLastPair(last));
     ASSERT_NO_FATAL_FAILURE(RemovePair(last.Pairs.back().First, last.Pairs.back().Second));
@@ -340,13 +340,13 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     Apply();
     SendCommand(Form->N1);
     ASSERT_EQ(Seen(Player.Take()), Seen({}));
-    ASSERT_NE(Form->Board(), nullptr);
-    const TDealTrace closing = DealOf(Form->GameNumber());
+    ASSERT_NE(Form->Game().Board(), nullptr);
+    const TDealTrace closing = DealOf(Form->Game().GameNumber());
     ASSERT_NO_FATAL_FAILURE(RemovePair(closing.Pairs[0].First, closing.Pairs[0].Second));
     EXPECT_FALSE(Form->close());
     EXPECT_EQ(Seen(Player.Take()), Seen({EndQuestion, error}));
     EXPECT_TRUE(Form->isVisible());
-    EXPECT_EQ(Form->Board(), nullptr);
+    EXPECT_EQ(Form->Game().Board(), nullptr);
     EXPECT_EQ(ReadFileBytes(File), afterLift);
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(Seen(Player.Take()), Seen({}));

@@ -78,13 +78,13 @@ struct TState
 TState StateOf(const TForm1& Form)
 {
     auto cells = [](const TBoard* b) { return b ? std::optional(b->Cells()) : std::nullopt; };
-    return {Form.Board(),          cells(Form.Board()),
-            Form.UndoBoard(),      cells(Form.UndoBoard()),
-            Text(Form.Selected()), Form.Selecting(),
-            Form.Played(),         Form.GameNumber(),
-            Form.windowTitle(),    Form.U1->isEnabled(),
-            Form.R1->isEnabled(),  Form.HoverKind(),
-            Form.HoverKind2(),     Form.AreaImage->Picture().copy()};
+    return {Form.Game().Board(),          cells(Form.Game().Board()),
+            Form.Game().UndoBoard(),      cells(Form.Game().UndoBoard()),
+            Text(Form.Game().Selected()), Form.Game().Selecting(),
+            Form.Game().Played(),         Form.Game().GameNumber(),
+            Form.windowTitle(),           Form.U1->isEnabled(),
+            Form.R1->isEnabled(),         Form.Game().HoverKind(),
+            Form.Game().HoverKind2(),     Form.AreaImage->Picture().copy()};
 }
 
 // The first difference between two states, or "" when there is none.
@@ -109,44 +109,6 @@ QString Difference(const TState& A, const TState& B)
     return {};
 }
 
-struct TMove
-{
-    TXYZ First, Second;
-};
-
-// A game and an order of free matching pairs, always the first such pair in the order the grid is
-// read, that ends in a dead end: the model's own play, to be replayed in the window.
-struct TDeadEndGame
-{
-    int32_t Number = 0;
-    std::vector<TMove> Moves;
-};
-
-std::optional<TDeadEndGame> FindDeadEnd()
-{
-    for (int32_t number = 1; number <= 50; ++number) {
-        auto board = DealtBoard(number);
-        TDeadEndGame game{number, {}};
-        for (;;) {
-            const auto free = FreeTiles(*board);
-            std::optional<TMove> move;
-            for (size_t i = 0; i < free.size() && !move; ++i)
-                for (size_t j = i + 1; j < free.size() && !move; ++j)
-                    if (KindAt(*board, free[i]) == KindAt(*board, free[j]))
-                        move = TMove{free[i], free[j]};
-            if (!move)
-                break;
-            game.Moves.push_back(*move);
-            const int32_t result = board->RemovePair(move->First, move->Second);
-            if (result == RemoveDeadEnd)
-                return game;
-            if (result != RemovePlayOn)
-                break;
-        }
-    }
-    return std::nullopt;
-}
-
 enum TCommand { Start, Select, Retry, Close, Exit };
 enum TTarget { SelectedTile, OtherKind, Blocked, Blank };
 enum THeld { LeftOnFirstClick, LeftOnSecondClick, RightWithSelection };
@@ -165,7 +127,8 @@ class TestGameForm : public QObject
     bool SelectGame(int32_t Number)
     {
         Script().WorkDialog(TypeNumber(QString::number(Number)));
-        return S->Press(Qt::Key_F3) && Form().Board() && Form().GameNumber() == Number;
+        return S->Press(Qt::Key_F3) && Form().Game().Board() &&
+               Form().Game().GameNumber() == Number;
     }
 
     bool RemoveByClicks(const TXYZ& First, const TXYZ& Second)
@@ -177,7 +140,7 @@ class TestGameForm : public QObject
     // box is up the emptied board is still there and the win not yet counted.
     bool PlayToWin(int32_t Number, TDealTrace& Trace)
     {
-        const int32_t winsBefore = Form().Score().Wins;
+        const int32_t winsBefore = Form().Game().Score().Wins;
         bool boxCameFirst = false;
         DealtBoard(Number, &Trace);
         if (!SelectGame(Number) || Trace.Pairs.size() != TileCount / 2)
@@ -185,17 +148,18 @@ class TestGameForm : public QObject
         for (size_t i = 0; i < Trace.Pairs.size(); ++i) {
             if (i + 1 == Trace.Pairs.size())
                 Script().AnswerBox([&] {
-                    boxCameFirst = Form().Board() && Form().Board()->Count() == 0 &&
-                                   Form().Score().Wins == winsBefore;
+                    boxCameFirst = Form().Game().Board() && Form().Game().Board()->Count() == 0 &&
+                                   Form().Game().Score().Wins == winsBefore;
                     return int(mrOk);
                 });
             if (!RemoveByClicks(Trace.Pairs[i].First, Trace.Pairs[i].Second))
                 return false;
             if (i + 1 < Trace.Pairs.size() &&
-                (!Form().Board() || Form().Board()->Count() != TileCount - 2 * int32_t(i + 1)))
+                (!Form().Game().Board() ||
+                 Form().Game().Board()->Count() != TileCount - 2 * int32_t(i + 1)))
                 return false;
         }
-        return boxCameFirst && !Form().Board() && Script().Pending() == 0;
+        return boxCameFirst && !Form().Game().Board() && Script().Pending() == 0;
     }
 
     void RunCommand(TCommand Command)
@@ -265,7 +229,7 @@ private slots:
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!form.PaiImage->isVisible());
-        QVERIFY(!form.Board());
+        QVERIFY(!form.Game().Board());
         QVERIFY(!QFile::exists(S->ScorePath()));
         QVERIFY(Script().Log().empty());
     }
@@ -335,9 +299,9 @@ private slots:
             MoveTo(form.AreaImage, point);
             QCOMPARE(form.AreaImage->cursor().shape(), Qt::ArrowCursor);
             QTest::mousePress(form.AreaImage, Qt::LeftButton, {}, point);
-            QVERIFY(!form.LeftDown());
+            QVERIFY(!form.Game().LeftDown());
             QTest::mousePress(form.AreaImage, Qt::RightButton, {}, point);
-            QVERIFY(!form.RightDown());
+            QVERIFY(!form.Game().RightDown());
             QTest::mouseRelease(form.AreaImage, Qt::RightButton, {}, point);
             QTest::mouseRelease(form.AreaImage, Qt::LeftButton, {}, point);
             QTest::mouseClick(form.AreaImage, Qt::LeftButton, {}, point);
@@ -361,11 +325,11 @@ private slots:
         QVERIFY2(match.hasMatch(), qPrintable(form.windowTitle()));
         const int32_t number = match.captured(1).toInt();
         QVERIFY(number >= 1 && number <= 1000000);
-        QCOMPARE(form.GameNumber(), number);
-        QVERIFY(SameCells(form.Board(), DealtBoard(number).get()));
+        QCOMPARE(form.Game().GameNumber(), number);
+        QVERIFY(SameCells(form.Game().Board(), DealtBoard(number).get()));
         QVERIFY(form.R1->isEnabled());
         QVERIFY(!form.U1->isEnabled());
-        QVERIFY(!form.Played());
+        QVERIFY(!form.Game().Played());
         QVERIFY(PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight),
                                 Green) > 0);
     }
@@ -376,7 +340,7 @@ private slots:
         QVERIFY(SelectGame(777));
         QCOMPARE(Script().Described(), QStringList{NumberDialog});
         QCOMPARE(form.windowTitle(), Caption(777));
-        QVERIFY(SameCells(form.Board(), DealtBoard(777).get()));
+        QVERIFY(SameCells(form.Game().Board(), DealtBoard(777).get()));
         QVERIFY(form.R1->isEnabled());
     }
 
@@ -397,9 +361,9 @@ private slots:
         });
         QVERIFY(S->Press(Qt::Key_F3));
         QVERIFY(offered >= 1 && offered <= 1000000);
-        QCOMPARE(form.GameNumber(), offered);
+        QCOMPARE(form.Game().GameNumber(), offered);
         QCOMPARE(form.windowTitle(), Caption(offered));
-        QVERIFY(SameCells(form.Board(), DealtBoard(offered).get()));
+        QVERIFY(SameCells(form.Game().Board(), DealtBoard(offered).get()));
     }
 
     void undoKey()
@@ -410,25 +374,25 @@ private slots:
         QVERIFY(SelectGame(31));
         const TDealtPair& pair = trace.Pairs[0];
         QVERIFY(RemoveByClicks(pair.First, pair.Second));
-        QCOMPARE(CountOf(form.Board()), TileCount - 2);
-        QCOMPARE(KindAt(*form.Board(), pair.First), 0);
-        QVERIFY(SameCells(form.UndoBoard(), dealt.get()));
+        QCOMPARE(CountOf(form.Game().Board()), TileCount - 2);
+        QCOMPARE(KindAt(*form.Game().Board(), pair.First), 0);
+        QVERIFY(SameCells(form.Game().UndoBoard(), dealt.get()));
         QVERIFY(form.U1->isEnabled());
-        QVERIFY(form.Played());
+        QVERIFY(form.Game().Played());
 
         QVERIFY(Click(form, trace.Pairs[1].First)); // a selection, which undo drops
-        QVERIFY(form.Selected());
+        QVERIFY(form.Game().Selected());
         QVERIFY(S->Press(Qt::Key_F10));
-        QVERIFY(SameCells(form.Board(), dealt.get()));
-        QVERIFY(!form.UndoBoard());
+        QVERIFY(SameCells(form.Game().Board(), dealt.get()));
+        QVERIFY(!form.Game().UndoBoard());
         QVERIFY(!form.U1->isEnabled());
-        QVERIFY(!form.Selected());
-        QCOMPARE(form.Selecting(), 0);
-        QVERIFY(form.Played());
+        QVERIFY(!form.Game().Selected());
+        QCOMPARE(form.Game().Selecting(), 0);
+        QVERIFY(form.Game().Played());
         QCOMPARE(form.windowTitle(), Caption(31));
         // The restored board is playable: the same pair goes again.
         QVERIFY(RemoveByClicks(pair.First, pair.Second));
-        QCOMPARE(CountOf(form.Board()), TileCount - 2);
+        QCOMPARE(CountOf(form.Game().Board()), TileCount - 2);
     }
 
     void undoTwice()
@@ -442,7 +406,7 @@ private slots:
         QVERIFY(S->Press(Qt::Key_F10));
         QVERIFY(S->Press(Qt::Key_F10));
         QCOMPARE(triggered.count(), 1);
-        QVERIFY(SameCells(form.Board(), dealt.get()));
+        QVERIFY(SameCells(form.Game().Board(), dealt.get()));
         QVERIFY(!form.U1->isEnabled());
     }
 
@@ -486,7 +450,7 @@ private slots:
     {
         TForm1& form = S->OpenForm();
         QVERIFY(SelectGame(123));
-        const TBoard& board = *form.Board();
+        const TBoard& board = *form.Game().Board();
         const QImage& picture = form.AreaImage->Picture();
         // Tiles in the order they are painted; one that nothing painted later overlaps shows its
         // whole doubled face.
@@ -532,13 +496,13 @@ private slots:
         QCOMPARE(PixelsOtherThan(picture, area, Blue), AreaWidth * AreaHeight);
 
         const TXYZ a = trace.Pairs[0].First;
-        const int32_t kindA = KindAt(*form.Board(), a);
+        const int32_t kindA = KindAt(*form.Game().Board(), a);
         std::optional<TXYZ> b;
-        for (const TXYZ& tile : FreeTiles(*form.Board()))
-            if (KindAt(*form.Board(), tile) != kindA)
+        for (const TXYZ& tile : FreeTiles(*form.Game().Board()))
+            if (KindAt(*form.Game().Board(), tile) != kindA)
                 b = tile;
         QVERIFY(b);
-        const int32_t kindB = KindAt(*form.Board(), *b);
+        const int32_t kindB = KindAt(*form.Game().Board(), *b);
 
         QVERIFY(MoveOnto(form, a));
         QCOMPARE(Block(picture, FirstPreviewSlot), DoubledFace(kindA));
@@ -562,8 +526,8 @@ private slots:
         QCOMPARE(Block(picture, FirstPreviewSlot), DoubledFace(kindA));
 
         QTest::mouseClick(form.AreaImage, Qt::RightButton, {}, BlankPoint(form));
-        QVERIFY(!form.Selected());
-        QCOMPARE(form.HoverKind2(), kindB);
+        QVERIFY(!form.Game().Selected());
+        QCOMPARE(form.Game().HoverKind2(), kindB);
         QCOMPARE(PixelsOtherThan(picture, second, Green), 0);
         QCOMPARE(PixelsOtherThan(picture, area, Blue), AreaWidth * AreaHeight);
         QCOMPARE(Block(picture, FirstPreviewSlot), DoubledFace(kindA));
@@ -575,7 +539,7 @@ private slots:
         TDealTrace trace;
         DealtBoard(88, &trace);
         QVERIFY(SelectGame(88));
-        const TBoard& board = *form.Board();
+        const TBoard& board = *form.Game().Board();
         const TXYZ a = trace.Pairs[0].First, partner = trace.Pairs[0].Second;
         std::optional<TXYZ> b, blocked;
         for (const TXYZ& tile : FreeTiles(board))
@@ -590,31 +554,31 @@ private slots:
 
         QVERIFY(MoveOnto(form, a));
         QCOMPARE(cursor(), Qt::PointingHandCursor);
-        QCOMPARE(form.HoverKind(), kindA);
+        QCOMPARE(form.Game().HoverKind(), kindA);
         const QImage shown = form.AreaImage->Picture().copy();
         MoveTo(form.AreaImage, BlankPoint(form)); // beside all tiles: nothing changes
         QCOMPARE(cursor(), Qt::ArrowCursor);
-        QCOMPARE(form.HoverKind(), kindA);
+        QCOMPARE(form.Game().HoverKind(), kindA);
         QCOMPARE(form.AreaImage->Picture(), shown);
         QVERIFY(MoveOnto(form, *blocked));
         QCOMPARE(cursor(), Qt::ArrowCursor);
-        QCOMPARE(form.HoverKind(), 0);
+        QCOMPARE(form.Game().HoverKind(), 0);
         QCOMPARE(PixelsOtherThan(form.AreaImage->Picture(), Whole(FirstPreviewSlot), Green), 0);
 
         QVERIFY(MoveOnto(form, a));
         QVERIFY(Click(form, a));
         QVERIFY(MoveOnto(form, *b)); // with a selection the second slot follows the pointer
-        QCOMPARE(form.HoverKind(), kindA);
-        QCOMPARE(form.HoverKind2(), kindB);
+        QCOMPARE(form.Game().HoverKind(), kindA);
+        QCOMPARE(form.Game().HoverKind2(), kindB);
         QVERIFY(MoveOnto(form, *blocked));
-        QCOMPARE(form.HoverKind(), kindA);
-        QCOMPARE(form.HoverKind2(), 0);
+        QCOMPARE(form.Game().HoverKind(), kindA);
+        QCOMPARE(form.Game().HoverKind2(), 0);
         QVERIFY(MoveOnto(form, *b));
 
         QVERIFY(Click(form, partner)); // a removal empties the first slot only
-        QCOMPARE(CountOf(form.Board()), TileCount - 2);
-        QCOMPARE(form.HoverKind(), 0);
-        QCOMPARE(form.HoverKind2(), kindB);
+        QCOMPARE(CountOf(form.Game().Board()), TileCount - 2);
+        QCOMPARE(form.Game().HoverKind(), 0);
+        QCOMPARE(form.Game().HoverKind2(), kindB);
         QVERIFY(Click(form, *b)); // the second kind shows again with the next selection
         QCOMPARE(Block(form.AreaImage->Picture(), SecondPreviewSlot), DoubledFace(kindB));
         QCOMPARE(PixelsOtherThan(form.AreaImage->Picture(), Whole(FirstPreviewSlot), Green), 0);
@@ -628,15 +592,15 @@ private slots:
         TDealTrace trace;
         QVERIFY(PlayToWin(4242, trace));
         QCOMPARE(Script().Described(), QStringList({NumberDialog, WinBox}));
-        QVERIFY(!form.Board());
+        QVERIFY(!form.Game().Board());
         const auto keys = ReadScoreKeys(S->ScorePath());
         QCOMPARE(keys.Win, 1);
         QCOMPARE(keys.WStreak, 1);
         QCOMPARE(keys.Now, 1);
         QCOMPARE(keys.Lose, TScoreKeys::Missing); // a win writes only its own keys
         QCOMPARE(keys.LStreak, TScoreKeys::Missing);
-        QCOMPARE(form.Score().SinceStartWins, 1);
-        QCOMPARE(form.Score().SinceStartLosses, 0);
+        QCOMPARE(form.Game().Score().SinceStartWins, 1);
+        QCOMPARE(form.Game().Score().SinceStartLosses, 0);
         // No board: plain green, whatever the preview kinds still hold.
         QCOMPARE(
             PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight), Green),
@@ -661,11 +625,11 @@ private slots:
         QVERIFY(PlayToWin(4243, trace));
         QVERIFY(S->Press(Qt::Key_F10));
         const TDealtPair& last = trace.Pairs.back();
-        QVERIFY(form.Board());
-        QCOMPARE(CountOf(form.Board()), 2);
-        QCOMPARE(KindAt(*form.Board(), last.First), last.Kind);
-        QCOMPARE(KindAt(*form.Board(), last.Second), last.Kind);
-        QVERIFY(form.Played());
+        QVERIFY(form.Game().Board());
+        QCOMPARE(CountOf(form.Game().Board()), 2);
+        QCOMPARE(KindAt(*form.Game().Board(), last.First), last.Kind);
+        QCOMPARE(KindAt(*form.Game().Board(), last.Second), last.Kind);
+        QVERIFY(form.Game().Played());
         QVERIFY(!form.U1->isEnabled());
         if (clearAgain) {
             Script().AnswerBox(mrOk);
@@ -692,17 +656,17 @@ private slots:
         form.R1->trigger(); // after a win there is no board, so nothing is asked
         QVERIFY(Script().Log().empty());
         QCOMPARE(form.windowTitle(), Caption(4244));
-        QVERIFY(SameCells(form.Board(), DealtBoard(4244).get()));
-        QVERIFY(!form.UndoBoard());
+        QVERIFY(SameCells(form.Game().Board(), DealtBoard(4244).get()));
+        QVERIFY(!form.Game().UndoBoard());
         QVERIFY(!form.U1->isEnabled());
 
         QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
         Script().AnswerBox(mrYes);
         form.R1->trigger();
         QCOMPARE(Script().Described(), QStringList{QuestionBox});
-        QVERIFY(SameCells(form.Board(), DealtBoard(4244).get()));
-        QVERIFY(!form.UndoBoard());
-        QVERIFY(!form.Played());
+        QVERIFY(SameCells(form.Game().Board(), DealtBoard(4244).get()));
+        QVERIFY(!form.Game().UndoBoard());
+        QVERIFY(!form.Game().Played());
         QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 1);
         QCOMPARE(ReadScoreKeys(S->ScorePath()).Win, 1);
     }
@@ -718,28 +682,28 @@ private slots:
             QVERIFY(RemoveByClicks(moves[i].First, moves[i].Second));
         bool boxCameFirst = false; // the loss is counted once the box has closed
         Script().AnswerBox([&] {
-            boxCameFirst = form.Played() && !QFile::exists(S->ScorePath());
+            boxCameFirst = form.Game().Played() && !QFile::exists(S->ScorePath());
             return int(mrOk);
         });
         QVERIFY(RemoveByClicks(moves.back().First, moves.back().Second));
         QCOMPARE(Script().Described(), QStringList({NumberDialog, DeadEndBox}));
         QVERIFY(boxCameFirst);
         const int32_t left = TileCount - 2 * int32_t(moves.size());
-        QVERIFY(form.Board()); // the board stays
-        QCOMPARE(CountOf(form.Board()), left);
-        QVERIFY(!form.Played());
+        QVERIFY(form.Game().Board()); // the board stays
+        QCOMPARE(CountOf(form.Game().Board()), left);
+        QVERIFY(!form.Game().Played());
         QVERIFY(form.U1->isEnabled());
         auto keys = ReadScoreKeys(S->ScorePath());
         QCOMPARE(keys.Lose, 1);
         QCOMPARE(keys.LStreak, 1);
         QCOMPARE(keys.Now, -1);
         QCOMPARE(keys.Win, TScoreKeys::Missing);
-        QCOMPARE(form.Score().SinceStartLosses, 1);
+        QCOMPARE(form.Game().Score().SinceStartLosses, 1);
 
         // Undo and the same pair again: a second dead end, a second loss.
         QVERIFY(S->Press(Qt::Key_F10));
-        QCOMPARE(CountOf(form.Board()), left + 2);
-        QVERIFY(!form.Played());
+        QCOMPARE(CountOf(form.Game().Board()), left + 2);
+        QVERIFY(!form.Game().Played());
         Script().AnswerBox(mrOk);
         QVERIFY(RemoveByClicks(moves.back().First, moves.back().Second));
         QCOMPARE(Script().LastDescribed(), DeadEndBox);
@@ -753,8 +717,8 @@ private slots:
         QVERIFY(S->Press(Qt::Key_F2));
         QCOMPARE(Script().LastDescribed(), QuestionBox);
         QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 2);
-        QCOMPARE(form.Score().Losses, 2);
-        QCOMPARE(CountOf(form.Board()), TileCount);
+        QCOMPARE(form.Game().Score().Losses, 2);
+        QCOMPARE(CountOf(form.Game().Board()), TileCount);
     }
 
     void abandon_data() { CommandRows(); }
@@ -789,13 +753,13 @@ private slots:
         }
         QVERIFY(form.isVisible());
         if (command == Select)
-            QCOMPARE(form.GameNumber(), 61);
+            QCOMPARE(form.Game().GameNumber(), 61);
         if (command == Retry)
-            QCOMPARE(form.GameNumber(), 60);
-        QCOMPARE(form.windowTitle(), Caption(form.GameNumber()));
-        QVERIFY(SameCells(form.Board(), DealtBoard(form.GameNumber()).get()));
-        QVERIFY(!form.Played());
-        QVERIFY(!form.UndoBoard());
+            QCOMPARE(form.Game().GameNumber(), 60);
+        QCOMPARE(form.windowTitle(), Caption(form.Game().GameNumber()));
+        QVERIFY(SameCells(form.Game().Board(), DealtBoard(form.Game().GameNumber()).get()));
+        QVERIFY(!form.Game().Played());
+        QVERIFY(!form.Game().UndoBoard());
         QVERIFY(!form.U1->isEnabled());
     }
 
@@ -812,7 +776,7 @@ private slots:
         if (removed)
             QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
         QVERIFY(Click(form, trace.Pairs[1].First));
-        QVERIFY(form.Selected());
+        QVERIFY(form.Game().Selected());
         Script().ClearLog();
         const TState before = StateOf(form);
         Script().AnswerBox(mrNo);
@@ -823,7 +787,7 @@ private slots:
         QVERIFY(!QFile::exists(S->ScorePath()));
         // The selection still works: its partner removes the pair.
         QVERIFY(Click(form, trace.Pairs[1].Second));
-        QCOMPARE(CountOf(form.Board()), TileCount - (removed ? 4 : 2));
+        QCOMPARE(CountOf(form.Game().Board()), TileCount - (removed ? 4 : 2));
     }
 
     void ignoredClick_data()
@@ -846,7 +810,7 @@ private slots:
         TDealTrace trace;
         DealtBoard(99, &trace);
         QVERIFY(SelectGame(99));
-        const TBoard& board = *form.Board();
+        const TBoard& board = *form.Game().Board();
         const TXYZ a = trace.Pairs[0].First;
         std::optional<QPoint> point;
         switch (target) {
@@ -873,8 +837,8 @@ private slots:
         const TState before = StateOf(form);
         QTest::mouseClick(form.AreaImage, Qt::LeftButton, {}, *point);
         QCOMPARE(Difference(before, StateOf(form)), QString());
-        QCOMPARE(Text(form.Selected()), selectFirst ? Text(a) : QString("none"));
-        QVERIFY(!form.Played());
+        QCOMPARE(Text(form.Game().Selected()), selectFirst ? Text(a) : QString("none"));
+        QVERIFY(!form.Game().Played());
     }
 
     void otherButtons_data()
@@ -903,10 +867,10 @@ private slots:
         QVERIFY(onTile);
         const QPoint point = onPartner ? *onTile : BlankPoint(form);
         QTest::mouseClick(form.AreaImage, Qt::MouseButton(button), {}, point);
-        QCOMPARE(CountOf(form.Board()), TileCount); // only the left button removes
-        QCOMPARE(Text(form.Selected()), dropped ? QString("none") : Text(pair.First));
-        QCOMPARE(form.Selecting(), dropped ? 0 : 1);
-        QVERIFY(!form.LeftDown() && !form.RightDown());
+        QCOMPARE(CountOf(form.Game().Board()), TileCount); // only the left button removes
+        QCOMPARE(Text(form.Game().Selected()), dropped ? QString("none") : Text(pair.First));
+        QCOMPARE(form.Game().Selecting(), dropped ? 0 : 1);
+        QVERIFY(!form.Game().LeftDown() && !form.Game().RightDown());
         // A right click with nothing selected changes nothing.
         if (dropped) {
             const TState before = StateOf(form);
@@ -937,35 +901,35 @@ private slots:
         switch (held) {
         case LeftOnFirstClick:
             QTest::mousePress(form.AreaImage, Qt::LeftButton, {}, blank);
-            QVERIFY(form.LeftDown());
+            QVERIFY(form.Game().LeftDown());
             QVERIFY(Press(form, pair.First));
-            QVERIFY(!form.Selected());
-            QVERIFY(form.LeftDown());
+            QVERIFY(!form.Game().Selected());
+            QVERIFY(form.Game().LeftDown());
             QTest::mouseRelease(form.AreaImage, Qt::LeftButton, {}, blank);
-            QVERIFY(!form.LeftDown());
+            QVERIFY(!form.Game().LeftDown());
             QVERIFY(Click(form, pair.First));
-            QCOMPARE(Text(form.Selected()), Text(pair.First));
+            QCOMPARE(Text(form.Game().Selected()), Text(pair.First));
             break;
         case LeftOnSecondClick:
             QVERIFY(Press(form, pair.First)); // selects, and stays down
-            QCOMPARE(Text(form.Selected()), Text(pair.First));
+            QCOMPARE(Text(form.Game().Selected()), Text(pair.First));
             QVERIFY(Press(form, pair.Second));
-            QCOMPARE(CountOf(form.Board()), TileCount);
-            QVERIFY(!form.UndoBoard());
+            QCOMPARE(CountOf(form.Game().Board()), TileCount);
+            QVERIFY(!form.Game().UndoBoard());
             QTest::mouseRelease(form.AreaImage, Qt::LeftButton, {}, blank);
             QVERIFY(Click(form, pair.Second));
-            QCOMPARE(CountOf(form.Board()), TileCount - 2);
+            QCOMPARE(CountOf(form.Game().Board()), TileCount - 2);
             break;
         case RightWithSelection:
             QTest::mousePress(form.AreaImage, Qt::RightButton, {}, blank);
-            QVERIFY(form.RightDown());
+            QVERIFY(form.Game().RightDown());
             QVERIFY(Click(form, pair.First));
             QTest::mousePress(form.AreaImage, Qt::RightButton, {}, blank);
-            QCOMPARE(Text(form.Selected()), Text(pair.First));
+            QCOMPARE(Text(form.Game().Selected()), Text(pair.First));
             QTest::mouseRelease(form.AreaImage, Qt::RightButton, {}, blank);
-            QVERIFY(!form.RightDown());
+            QVERIFY(!form.Game().RightDown());
             QTest::mouseClick(form.AreaImage, Qt::RightButton, {}, blank);
-            QVERIFY(!form.Selected());
+            QVERIFY(!form.Game().Selected());
             break;
         }
     }
@@ -981,10 +945,10 @@ private slots:
         const auto point = PointOnTile(form, trace.Pairs[0].First);
         QVERIFY(point);
         QTest::mouseDClick(form.AreaImage, Qt::LeftButton, {}, *point);
-        QCOMPARE(Text(form.Selected()), Text(trace.Pairs[0].First));
-        QVERIFY(form.LeftDown());
+        QCOMPARE(Text(form.Game().Selected()), Text(trace.Pairs[0].First));
+        QVERIFY(form.Game().LeftDown());
         QTest::mouseRelease(form.AreaImage, Qt::LeftButton, {}, *point);
-        QVERIFY(!form.LeftDown());
+        QVERIFY(!form.Game().LeftDown());
     }
 
     void selectCancelledWithoutBoard()
@@ -994,7 +958,7 @@ private slots:
         QVERIFY(S->Press(Qt::Key_F3));
         QCOMPARE(Script().Described(), QStringList{NumberDialog}); // nothing asked first
         QCOMPARE(form.windowTitle(), BareCaption);
-        QVERIFY(!form.Board());
+        QVERIFY(!form.Game().Board());
         QVERIFY(!form.R1->isEnabled());
         QCOMPARE(
             PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight), Green),
@@ -1014,21 +978,21 @@ private slots:
         QVERIFY(S->Press(Qt::Key_F3));
         QCOMPARE(Script().Described(), QStringList({QuestionBox, NumberDialog}));
         QCOMPARE(form.windowTitle(), BareCaption);
-        QVERIFY(!form.Board());
+        QVERIFY(!form.Game().Board());
         QCOMPARE(
             PixelsOtherThan(form.AreaImage->Picture(), QRect(0, 0, AreaWidth, AreaHeight), Green),
             0);
         QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 1);
         // The undo copy, its menu item, FPlayed and the number stay.
-        QVERIFY(SameCells(form.UndoBoard(), dealt.get()));
+        QVERIFY(SameCells(form.Game().UndoBoard(), dealt.get()));
         QVERIFY(form.U1->isEnabled());
-        QVERIFY(form.Played());
-        QCOMPARE(form.GameNumber(), 70);
+        QVERIFY(form.Game().Played());
+        QCOMPARE(form.Game().GameNumber(), 70);
 
         // Undo brings the abandoned game back, and abandoning it again is another loss.
         QVERIFY(S->Press(Qt::Key_F10));
-        QVERIFY(SameCells(form.Board(), dealt.get()));
-        QVERIFY(form.Played());
+        QVERIFY(SameCells(form.Game().Board(), dealt.get()));
+        QVERIFY(form.Game().Played());
         QCOMPARE(form.windowTitle(), BareCaption);
         Script().AnswerBox(mrYes);
         QVERIFY(S->Press(Qt::Key_F2));
@@ -1049,7 +1013,7 @@ private slots:
         TForm1& form = S->OpenForm();
         QVERIFY(SelectGame(number));
         QCOMPARE(form.windowTitle(), Caption(number));
-        QVERIFY(SameCells(form.Board(), DealtBoard(number).get()));
+        QVERIFY(SameCells(form.Game().Board(), DealtBoard(number).get()));
     }
 
     // --- Errors ----------------------------------------------------------------------------
@@ -1078,7 +1042,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(ErrorBoxText(message), shown);
+        QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
         // And the box itself.
         Script().AnswerBox(mrOk);
         ShowException(EAssertionFailed(message.toStdString()));
@@ -1104,9 +1068,9 @@ private slots:
                      .match(box.Text)
                      .hasMatch(),
                  qPrintable(box.Text));
-        QVERIFY(form.Board());
-        QCOMPARE(CountOf(form.Board()), 0);
-        QVERIFY(form.GameNumber() >= 1 && form.GameNumber() <= 1000000);
+        QVERIFY(form.Game().Board());
+        QCOMPARE(CountOf(form.Game().Board()), 0);
+        QVERIFY(form.Game().GameNumber() >= 1 && form.Game().GameNumber() <= 1000000);
         QCOMPARE(form.windowTitle(), BareCaption);
         QVERIFY(!form.R1->isEnabled());
         QCOMPARE(
@@ -1115,7 +1079,7 @@ private slots:
         // Clicks and moves find nothing on it.
         QTest::mouseClick(form.AreaImage, Qt::LeftButton, {}, QPoint(170, 200));
         MoveTo(form.AreaImage, QPoint(170, 200));
-        QVERIFY(!form.Selected());
+        QVERIFY(!form.Game().Selected());
         QCOMPARE(form.AreaImage->cursor().shape(), Qt::ArrowCursor);
 
         // With the layout back the next Start asks about that board and counts no loss.
@@ -1123,8 +1087,8 @@ private slots:
         Script().AnswerBox(mrYes);
         QVERIFY(S->Press(Qt::Key_F2));
         QCOMPARE(Script().LastDescribed(), QuestionBox);
-        QCOMPARE(CountOf(form.Board()), TileCount);
-        QCOMPARE(form.windowTitle(), Caption(form.GameNumber()));
+        QCOMPARE(CountOf(form.Game().Board()), TileCount);
+        QCOMPARE(form.windowTitle(), Caption(form.Game().GameNumber()));
         QVERIFY(!QFile::exists(S->ScorePath()));
     }
 
@@ -1147,14 +1111,14 @@ private slots:
             Script().Described(),
             QStringList({QuestionBox,
                          "box|" + gone + U("score.ini に書き込めません.|poramina|Ok|Stop|0")}));
-        QVERIFY(!form.Board());
-        QCOMPARE(form.Score().Losses, 1);
+        QVERIFY(!form.Game().Board());
+        QCOMPARE(form.Game().Score().Losses, 1);
         QCOMPARE(form.windowTitle(), Caption(64));
         QVERIFY(!QDir(gone).exists());
         // The program carries on.
         QVERIFY(S->Press(Qt::Key_F2));
-        QVERIFY(form.Board());
-        QCOMPARE(CountOf(form.Board()), TileCount);
+        QVERIFY(form.Game().Board());
+        QCOMPARE(CountOf(form.Game().Board()), TileCount);
     }
 
     void assertionGuards()
@@ -1168,10 +1132,10 @@ private slots:
             }
             return "nothing thrown";
         };
-        const QRegularExpression tileAt(U("^えー。 \\(GameForm\\.cpp, [0-9]+ 行\\)$"));
-        const QString noBoard = messageOf([&] { form.TileAt(0, 0, 0); });
+        const QRegularExpression tileAt(U("^えー。 \\(Game\\.cpp, [0-9]+ 行\\)$"));
+        const QString noBoard = messageOf([&] { form.Game().TileAt(0, 0, 0); });
         QVERIFY2(tileAt.match(noBoard).hasMatch(), qPrintable(noBoard));
-        const QRegularExpression plain(U("^Assertion failure \\(GameForm\\.cpp, [0-9]+ 行\\)$"));
+        const QRegularExpression plain(U("^Assertion failure \\(Game\\.cpp, [0-9]+ 行\\)$"));
         const QString noUndo = messageOf([&] { form.U1Click(); });
         QVERIFY2(plain.match(noUndo).hasMatch(), qPrintable(noUndo));
     }

@@ -2,15 +2,11 @@
 
 #include "Application.h"
 #include "Modal.h"
-#include "platform/IntText.h"
+#include "Texts.h"
 #include "platform/Random.h"
 #include "ui_TForm2.h"
 
 int32_t GameNumber = 0;
-
-namespace {
-constexpr int32_t HighestGameNumber = 1000000;
-}
 
 TForm2::TForm2(QWidget* Owner) : TToolDialog(Owner), FUi(std::make_unique<Ui::TForm2>())
 {
@@ -34,14 +30,12 @@ void TForm2::FormCreate()
 
 void TForm2::OfferRandomNumber()
 {
-    NumberEdit->setText(QString::number(Random(HighestGameNumber) + 1));
+    NumberEdit->setText(QString::fromStdString(OfferedGameNumber()));
 }
 
 void TForm2::OKButtonClick()
 {
-    const auto number = TryStrToInt(NumberEdit->text().toStdString());
-    ::GameNumber = number.value_or(0);
-    if (number && *number >= 1 && *number <= HighestGameNumber)
+    if (CheckGameNumber(NumberEdit->text().toStdString(), ::GameNumber))
         SetModalResult(mrOk);
     OfferRandomNumber();
 }

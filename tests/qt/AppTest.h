@@ -5,9 +5,11 @@
 
 #include "Application.h"
 #include "DealCheck.h"
+#include "Deals.h"
 #include "GameForm.h"
 #include "Geometry.h"
 #include "ModalScript.h"
+#include "platform/ExecutableFolder.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -123,42 +125,6 @@ inline TScoreKeys ReadScoreKeys(const QString& Path)
     return {key("WIN"), key("LOSE"), key("WSTREAK"), key("LSTREAK"), key("NOW")};
 }
 
-// Game Number dealt on the model, as the window deals it.
-inline std::unique_ptr<TBoard> DealtBoard(int32_t Number, TDealTrace* Trace = nullptr)
-{
-    auto board = std::make_unique<TBoard>();
-    board->LoadFromFile("dragon.pzl");
-    board->Deal(Number, Trace);
-    return board;
-}
-
-inline std::vector<TXYZ> FreeTiles(const TBoard& Board)
-{
-    std::vector<TXYZ> tiles;
-    for (int32_t z = 0; z < GridZ; ++z)
-        for (int32_t y = 0; y < GridY; ++y)
-            for (int32_t x = 0; x < GridX; ++x)
-                if (Board.GetCell(x, y, z) > 0 && Board.IsFree(x, y, z))
-                    tiles.emplace_back(x, y, z);
-    return tiles;
-}
-
-inline std::vector<TXYZ> BlockedTiles(const TBoard& Board)
-{
-    std::vector<TXYZ> tiles;
-    for (int32_t z = 0; z < GridZ; ++z)
-        for (int32_t y = 0; y < GridY; ++y)
-            for (int32_t x = 0; x < GridX; ++x)
-                if (Board.GetCell(x, y, z) > 0 && !Board.IsFree(x, y, z))
-                    tiles.emplace_back(x, y, z);
-    return tiles;
-}
-
-inline int32_t KindAt(const TBoard& Board, const TXYZ& P)
-{
-    return Board.GetCell(P.X, P.Y, P.Z);
-}
-
 inline bool PointInArea(int X, int Y)
 {
     // QTest takes the point (0, 0) for "the middle of the widget".
@@ -169,12 +135,12 @@ inline bool PointInArea(int X, int Y)
 // parts of the surface may lie under tiles of higher layers.
 inline std::optional<QPoint> PointOnTile(const TForm1& Form, const TXYZ& Tile)
 {
-    if (!Form.Board())
+    if (!Form.Game().Board())
         return std::nullopt; // picking needs a board
     const TRect r = TileRect(Tile.X, Tile.Y, Tile.Z);
     auto picks = [&](int x, int y) {
         std::optional<TXYZ> hit;
-        Form.PickTile(hit, x, y);
+        Form.Game().PickTile(hit, x, y);
         return PointInArea(x, y) && hit && *hit == Tile;
     };
     const int midX = r.Left + r.Width() / 2, midY = r.Top + (r.Height() - EdgeHeight) / 2;
@@ -190,11 +156,11 @@ inline std::optional<QPoint> PointOnTile(const TForm1& Form, const TXYZ& Tile)
 // A point of the play area under which the window finds no tile.
 inline QPoint BlankPoint(const TForm1& Form)
 {
-    if (!Form.Board())
+    if (!Form.Game().Board())
         return QPoint(-1, -1);
     for (int y = AreaHeight - 1; y > 0; --y) {
         std::optional<TXYZ> hit;
-        Form.PickTile(hit, 5, y);
+        Form.Game().PickTile(hit, 5, y);
         if (!hit)
             return QPoint(5, y);
     }

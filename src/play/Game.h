@@ -1,47 +1,29 @@
 #pragma once
-// The main window: the menu, the play area, and the play itself.
+// The play: the main window's state and every one of its handlers, and the picture of the play
+// area. A front end calls a handler for each event and shows what the flow hands its window.
 
-#include "AreaImage.h"
 #include "Geometry.h"
+#include "Picture.h"
 #include "Score.h"
+#include "Window.h"
 #include "poramina.h"
 
-#include <QImage>
-#include <QMainWindow>
 #include <memory>
 #include <optional>
 #include <string>
 
-class QAction;
-class QPainter;
-class QLabel;
-class QMenu;
-class QMenuBar;
-namespace Ui {
-class TForm1;
-}
+// Fills Picture with the background and paints every tile of Board on it, lower layers first;
+// Faces is the tile sheet doubled.
+void DrawTiles(TPicture& Picture, const TBoard& Board, const TPicture& Faces);
 
-extern const char* const CaptionBase; // "ポラミナ"
-
-class TForm1 : public QMainWindow
+class TGame
 {
 public:
-    explicit TForm1(QWidget* Parent = nullptr);
-    ~TForm1() override;
-
-    // The components of the design.
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* G1 = nullptr;
-    QAction* H1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* S1 = nullptr;
-    QAction* R1 = nullptr;
-    QAction* T1 = nullptr;
-    QAction* O1 = nullptr;
-    QAction* U1 = nullptr;
-    QAction* X1 = nullptr;
-    QLabel* PaiImage = nullptr;
-    TAreaImage* AreaImage = nullptr;
+    // TileSheet: the 153 x 112 sheet of the 36 faces.
+    TGame(TWindow& Window, const TPicture& TileSheet);
+    ~TGame();
+    TGame(const TGame&) = delete;
+    TGame& operator=(const TGame&) = delete;
 
     void FormCreate();
     void FormDestroy();
@@ -54,14 +36,17 @@ public:
     void U1Click();
     void X1Click();
     void H1Click() {}
-    void AreaImageMouseMove(int X, int Y);
-    void AreaImageMouseDown(TMouseButton Button, int X, int Y);
-    void AreaImageMouseUp(TMouseButton Button, int X, int Y);
+    void AreaImageMouseMove(int32_t X, int32_t Y);
+    void AreaImageMouseDown(TMouseButton Button, int32_t X, int32_t Y);
+    void AreaImageMouseUp(TMouseButton Button, int32_t X, int32_t Y);
 
     void DrawBoard();
     // Stores the position of the tile under the point; leaves Position as it was without a hit.
-    void PickTile(std::optional<TXYZ>& Position, int X, int Y) const;
+    void PickTile(std::optional<TXYZ>& Position, int32_t X, int32_t Y) const;
     bool TileAt(int32_t X, int32_t Y, int32_t Z) const;
+
+    // The play area as last painted.
+    const TPicture& Picture() const { return FPicture; }
 
     // The game state, for looking at.
     const TBoard* Board() const { return FBoard.get(); }
@@ -75,23 +60,20 @@ public:
     bool RightDown() const { return FRightDown; }
     int32_t HoverKind() const { return FHoverKind; }
     int32_t HoverKind2() const { return FHoverKind2; }
+    const std::string& AppDir() const { return FAppDir; }
     std::string ScoreFile() const { return FAppDir + "score.ini"; }
 
-protected:
-    void closeEvent(QCloseEvent* Event) override;
-
 private:
-    void ConnectDesign();
-    void PrepareFaces();
     void StartGame(int32_t Number);
     bool AskEndOfGame(); // false when the player answers No
     void TakeSelectedPairWith(const TXYZ& Second);
-    void DrawTiles(QImage& Picture) const;
-    void CopyFace(QImage& Picture, int32_t Kind, const TRect& Target) const;
+    void CopyFace(TPicture& Picture, int32_t Kind, const TRect& Target) const;
+    void DrawFrame(const TXYZ& Tile);
 
-    std::unique_ptr<Ui::TForm1> FUi;
-    QImage FFaces;                     // the tile sheet doubled, ready to copy
-    QImage FTilesPicture;              // the background and tiles last drawn
+    TWindow& FWindow;
+    const TPicture FFaces;             // the tile sheet doubled, ready to copy
+    TPicture FPicture;                 // the play area
+    TPicture FTilesPicture;            // the background and tiles last drawn
     std::optional<TCells> FDrawnCells; // the cells they were drawn from
 
     std::string FAppDir;

@@ -14,11 +14,6 @@ namespace Ui {
 class TForm3;
 }
 
-// "w × 100 / (w + l) %", truncated toward zero; "0 %" when no game counts.
-QString RateText(int32_t Wins, int32_t Losses);
-// "n 連勝中", "n 連敗中", or empty for no run.
-QString CurrentRunText(int32_t Streak);
-
 class TForm3 : public TToolDialog
 {
 public:

@@ -2,22 +2,13 @@
 // Every message box and modal dialog of the program passes through here, so that tests can see
 // what was asked and answer it without a screen.
 
+#include "Window.h"
+
 #include <QString>
 #include <functional>
 
 class QDialog;
 class QWidget;
-
-enum TModalResult : int {
-    mrNone = 0,
-    mrOk = 1,
-    mrCancel = 2,
-    mrYes = 6,
-    mrNo = 7,
-};
-
-enum class TButtons { Ok, OkCancel, YesNo };
-enum class TBoxIcon { None, Stop };
 
 struct TModalRequest
 {

@@ -112,7 +112,7 @@ class TestScoreDialog : public QObject
             return numberDialog.result();
         });
         return S->Press(Qt::Key_F3) && Click(*S->Form, trace.Pairs[0].First) &&
-               Click(*S->Form, trace.Pairs[0].Second) && S->Form->Played();
+               Click(*S->Form, trace.Pairs[0].Second) && S->Form->Game().Played();
     }
 
     bool AbandonWithYes()
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(Results(ClickOk), ZeroFigures);
         QCOMPARE(Script().Described(), QStringList{ResultsDialog});
         QVERIFY(!QFile::exists(S->ScorePath())); // viewing writes nothing
-        QVERIFY(!form.Board());
+        QVERIFY(!form.Game().Board());
     }
 
     void storedAndSinceStart()
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(AbandonWithYes());
         QCOMPARE(Results(ClickOk), QStringList({"0", "1", "0 %", "5", "4", "55 %", U("4 連勝"),
                                                 U("3 連敗"), U("3 連敗中")}));
-        QCOMPARE(form.Score().Losses, 4);
+        QCOMPARE(form.Game().Score().Losses, 4);
     }
 
     void eraseConfirmed()
@@ -362,13 +362,13 @@ private slots:
         TForm1& form = S->OpenForm();
         QVERIFY(GameWithARemoval(12));
         QVERIFY(AbandonWithYes()); // a loss since start-up, to be erased too
-        QCOMPARE(form.Score().SinceStartLosses, 1);
+        QCOMPARE(form.Game().Score().SinceStartLosses, 1);
         int result = mrNone;
         Results([&](TForm3& dialog) { return result = ConfirmClear(dialog); });
         QCOMPARE(result, int(mrNo));
         QCOMPARE(Script().LastDescribed(), ClearBox);
 
-        const TScore& score = form.Score();
+        const TScore& score = form.Game().Score();
         QCOMPARE(std::tuple(score.SinceStartWins, score.SinceStartLosses, score.Wins, score.Losses,
                             score.MaxWinStreak, score.MaxLoseStreak, score.Streak),
                  std::tuple(0, 0, 0, 0, 0, 0, 0));
@@ -395,7 +395,7 @@ private slots:
         const auto keys = ReadScoreKeys(S->ScorePath());
         QCOMPARE(std::tuple(keys.Win, keys.Lose, keys.WStreak, keys.LStreak, keys.Now),
                  std::tuple(0, 0, 0, 0, 0));
-        QCOMPARE(form.Score().Wins, 0);
+        QCOMPARE(form.Game().Score().Wins, 0);
     }
 
     void nothingChanges_data()
@@ -414,7 +414,7 @@ private slots:
         WriteFile(S->ScorePath(), StoredScore);
         TForm1& form = S->OpenForm();
         QVERIFY(GameWithARemoval(13));
-        const TBoard* board = form.Board();
+        const TBoard* board = form.Game().Board();
         int ended = mrNone;
         bool stayedOpen = false;
         const QStringList shown = Results([&](TForm3& dialog) {
@@ -434,9 +434,9 @@ private slots:
         QCOMPARE(ended, result);
         QCOMPARE(stayedOpen, wayOut == ClearThenCancel);
         QCOMPARE(ReadFile(S->ScorePath()), StoredScore);
-        QCOMPARE(form.Score().Wins, 5);
-        QCOMPARE(form.Score().Streak, -2);
-        QCOMPARE(form.Board(), board);
+        QCOMPARE(form.Game().Score().Wins, 5);
+        QCOMPARE(form.Game().Score().Streak, -2);
+        QCOMPARE(form.Game().Board(), board);
         QCOMPARE(Results(ClickOk), shown);
     }
 
@@ -445,12 +445,12 @@ private slots:
         WriteFile(S->ScorePath(), StoredScore);
         TForm1& form = S->OpenForm();
         QVERIFY(GameWithARemoval(14));
-        const TBoard* board = form.Board();
+        const TBoard* board = form.Game().Board();
         const TCells cells = board->Cells();
         Results([this](TForm3& dialog) { return ConfirmClear(dialog); });
-        QCOMPARE(form.Board(), board);
-        QVERIFY(form.Board()->Cells() == cells);
-        QVERIFY(form.Played());
+        QCOMPARE(form.Game().Board(), board);
+        QVERIFY(form.Game().Board()->Cells() == cells);
+        QVERIFY(form.Game().Played());
         QVERIFY(form.U1->isEnabled());
         QVERIFY(AbandonWithYes()); // counts toward the new record
         const auto keys = ReadScoreKeys(S->ScorePath());
@@ -469,7 +469,7 @@ private slots:
         WriteFile(folder + "score.ini", StoredScore);
         SetExecutableFolder(folder.toStdString());
         TForm1& form = S->OpenForm();
-        QCOMPARE(form.Score().Wins, 5);
+        QCOMPARE(form.Game().Score().Wins, 5);
         QVERIFY(QDir(folder).removeRecursively());
         Results([this](TForm3& dialog) {
             const int result = ConfirmClear(dialog);
@@ -478,8 +478,8 @@ private slots:
         });
         QCOMPARE(Script().LastDescribed(),
                  "box|" + folder + U("score.ini に書き込めません.|poramina|Ok|Stop|0"));
-        QCOMPARE(form.Score().Wins, 0);
-        QCOMPARE(form.Score().Streak, 0);
+        QCOMPARE(form.Game().Score().Wins, 0);
+        QCOMPARE(form.Game().Score().Streak, 0);
         QCOMPARE(Results(ClickOk), ZeroFigures);
     }
 };

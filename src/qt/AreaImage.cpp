@@ -1,6 +1,7 @@
 #include "AreaImage.h"
 
 #include "Geometry.h"
+#include "Picture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,17 @@ TAreaImage::TAreaImage(QWidget* Parent)
     setFixedSize(AreaWidth, AreaHeight);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TAreaImage::ShowPicture(const TPicture& Picture)
+{
+    // A view of the game's own pixels: the game keeps the buffer in place between repaints.
+    const auto* bits = reinterpret_cast<const uchar*>(Picture.Bits());
+    if (FPicture.constBits() != bits)
+        FPicture = QImage(bits, Picture.Width(), Picture.Height(),
+                          Picture.Width() * static_cast<qsizetype>(sizeof(uint32_t)),
+                          QImage::Format_RGB32);
+    update();
 }
 
 void TAreaImage::paintEvent(QPaintEvent* Event)

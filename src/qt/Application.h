@@ -2,11 +2,11 @@
 // The application object: its title, the program's font, and the one place where an exception
 // that leaves an event handler is caught and shown.
 
+#include "Texts.h"
+
 #include <QApplication>
 #include <exception>
 #include <string>
-
-extern const char* const ApplicationTitle; // "poramina"
 
 class TApplication : public QApplication
 {
@@ -19,7 +19,6 @@ public:
 // last character sorts after "." gets one appended.
 void ShowException(const std::exception& Error);
 void ShowException(const QString& Message);
-QString ErrorBoxText(const QString& Message);
 
 // Runs a handler and shows what it throws; the handler ends there and the program carries on.
 template <class Handler> void Guarded(Handler&& handler)
@@ -33,7 +32,3 @@ template <class Handler> void Guarded(Handler&& handler)
 
 // "ＭＳ Ｐゴシック", 12 pixels, falling back to IPA P Gothic where it is not installed.
 QFont ProgramFont();
-
-// The folder of the executable, with a trailing separator. Tests point it elsewhere.
-std::string ExecutableFolder();
-void SetExecutableFolder(const std::string& Folder);

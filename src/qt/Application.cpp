@@ -5,8 +5,6 @@
 #include <QFont>
 #include <QWidget>
 
-const char* const ApplicationTitle = "poramina";
-
 namespace {
 const char* const DesignFont = "ＭＳ Ｐゴシック";
 const char* const FallbackFont = "IPAPGothic";
@@ -29,16 +27,10 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event)
     return false;
 }
 
-QString ErrorBoxText(const QString& Message)
-{
-    if (!Message.isEmpty() && Message.back() > QChar('.'))
-        return Message + ".";
-    return Message;
-}
-
 void ShowException(const QString& Message)
 {
-    MessageBox(QApplication::activeWindow(), ErrorBoxText(Message),
+    MessageBox(QApplication::activeWindow(),
+               QString::fromStdString(ErrorBoxText(Message.toStdString())),
                QString::fromUtf8(ApplicationTitle), TButtons::Ok, TBoxIcon::Stop);
 }
 
@@ -53,24 +45,4 @@ QFont ProgramFont()
     font.setFamilies({QString::fromUtf8(DesignFont), QString::fromUtf8(FallbackFont)});
     font.setPixelSize(12);
     return font;
-}
-
-namespace {
-std::string& FolderOverride()
-{
-    static std::string folder;
-    return folder;
-}
-} // namespace
-
-std::string ExecutableFolder()
-{
-    if (!FolderOverride().empty())
-        return FolderOverride();
-    return (QCoreApplication::applicationDirPath() + "/").toStdString();
-}
-
-void SetExecutableFolder(const std::string& Folder)
-{
-    FolderOverride() = Folder;
 }

@@ -1,22 +1,23 @@
 #pragma once
-// The play area: shows an in-memory picture and reports the mouse. Everything is drawn into the
-// picture first and then shown whole, so nothing flickers.
+// The play area: shows the game's finished picture and reports the mouse. Everything is drawn
+// into the picture first and then shown whole, so nothing flickers.
+
+#include "Window.h"
 
 #include <QImage>
 #include <QWidget>
 #include <functional>
 
-enum class TMouseButton { Left, Right, Middle };
+class TPicture;
 
 class TAreaImage : public QWidget
 {
 public:
     explicit TAreaImage(QWidget* Parent = nullptr);
 
-    QImage& Picture() { return FPicture; }
+    // What the play area shows: the picture last handed to ShowPicture, without a copy.
     const QImage& Picture() const { return FPicture; }
-    // Shows what has been drawn into the picture.
-    void ShowPicture() { update(); }
+    void ShowPicture(const TPicture& Picture);
 
     std::function<void(TMouseButton, int, int)> OnMouseDown;
     std::function<void(int, int)> OnMouseMove;

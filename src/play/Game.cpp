@@ -1,0 +1,282 @@
+#include "Game.h"
+
+#include "Texts.h"
+#include "platform/Assert.h"
+#include "platform/ExecutableFolder.h"
+#include "platform/Random.h"
+
+namespace {
+const char* const LayoutFileName = "dragon.pzl";
+constexpr uint32_t Background = Rgb(0, 128, 0);
+constexpr uint32_t FrameColour = Rgb(0, 0, 255);
+constexpr int32_t FrameWidth = 4;
+} // namespace
+
+TGame::TGame(TWindow& Window, const TPicture& TileSheet)
+    : FWindow(Window), FFaces(TileSheet.Doubled()), FPicture(AreaWidth, AreaHeight),
+      FTilesPicture(AreaWidth, AreaHeight)
+{
+}
+
+TGame::~TGame()
+{
+    FormDestroy();
+}
+
+void TGame::FormCreate()
+{
+    Randomize();
+    FBoard.reset();
+    FUndoBoard.reset();
+    FSelected.reset();
+    FAppDir = ExecutableFolder();
+    FScore = LoadScore(ScoreFile());
+    DrawBoard();
+}
+
+void TGame::FormDestroy()
+{
+    FScore.reset();
+    FBoard.reset();
+    FUndoBoard.reset();
+}
+
+void TGame::FormCloseQuery(bool& CanClose)
+{
+    if (!AskEndOfGame())
+        CanClose = false;
+}
+
+bool TGame::AskEndOfGame()
+{
+    if (!FBoard)
+        return true;
+    if (FWindow.ShowMessageBox("このゲームを終了しますか？", "確認", TButtons::YesNo) == mrNo)
+        return false;
+    FBoard.reset();
+    if (FPlayed)
+        RecordLoss(*FScore, ScoreFile());
+    return true;
+}
+
+void TGame::N1Click()
+{
+    if (!AskEndOfGame())
+        return;
+    StartGame(Random(HighestGameNumber) + 1);
+}
+
+void TGame::S1Click()
+{
+    if (!AskEndOfGame())
+        return;
+    if (const std::optional<int32_t> number = FWindow.RunGameNumberDialog()) {
+        StartGame(*number);
+        return;
+    }
+    FWindow.SetCaption(CaptionBase);
+    DrawBoard();
+}
+
+void TGame::R1Click()
+{
+    if (!AskEndOfGame())
+        return;
+    StartGame(FGameNumber);
+}
+
+void TGame::T1Click()
+{
+    if (FWindow.RunScoreDialog(*FScore) == mrNo)
+        EraseScore(FScore, ScoreFile());
+}
+
+void TGame::U1Click()
+{
+    ASSERT_PLAIN(FUndoBoard != nullptr);
+    FSelected.reset();
+    FSelecting = 0;
+    FBoard = std::move(FUndoBoard);
+    FWindow.SetItemEnabled(TMenuItem::U1, false);
+    DrawBoard();
+}
+
+void TGame::X1Click()
+{
+    FWindow.CloseWindow();
+}
+
+void TGame::StartGame(int32_t Number)
+{
+    FGameNumber = Number;
+    FHoverKind = 0;
+    FHoverKind2 = 0;
+    FSelected.reset();
+    FUndoBoard.reset();
+    FSelecting = 0;
+    FPlayed = false;
+    FBoard = std::make_unique<TBoard>();
+    FBoard->LoadFromFile(LayoutFileName);
+    FBoard->Deal(FGameNumber);
+    FWindow.SetItemEnabled(TMenuItem::R1, true);
+    FWindow.SetItemEnabled(TMenuItem::U1, false);
+    FWindow.SetCaption(GameCaption(FGameNumber));
+    DrawBoard();
+}
+
+void TGame::AreaImageMouseMove(int32_t X, int32_t Y)
+{
+    FWindow.SetAreaCursor(TCursor::Arrow);
+    if (!FBoard)
+        return;
+    std::optional<TXYZ> picked;
+    PickTile(picked, X, Y);
+    if (!picked)
+        return;
+    int32_t& preview = FSelecting == 0 ? FHoverKind : FHoverKind2;
+    if (FBoard->IsFree(picked->X, picked->Y, picked->Z)) {
+        FWindow.SetAreaCursor(TCursor::Hand);
+        preview = FBoard->GetCell(picked->X, picked->Y, picked->Z);
+    } else {
+        preview = 0;
+    }
+    DrawBoard();
+}
+
+void TGame::AreaImageMouseDown(TMouseButton Button, int32_t X, int32_t Y)
+{
+    if (!FBoard)
+        return;
+    if (Button == TMouseButton::Left && !FLeftDown) {
+        if (FSelecting == 0) {
+            ASSERT_PLAIN(!FSelected);
+            PickTile(FSelected, X, Y);
+            if (FSelected && FBoard->IsFree(FSelected->X, FSelected->Y, FSelected->Z)) {
+                FSelecting = 1;
+                DrawBoard();
+            } else {
+                FSelected.reset();
+            }
+        } else {
+            std::optional<TXYZ> picked;
+            PickTile(picked, X, Y);
+            if (picked && FBoard->IsFree(picked->X, picked->Y, picked->Z))
+                TakeSelectedPairWith(*picked);
+        }
+    }
+    if (Button == TMouseButton::Right && !FRightDown && FSelecting == 1) {
+        FSelected.reset();
+        FSelecting = 0;
+        DrawBoard();
+    }
+    if (Button == TMouseButton::Left)
+        FLeftDown = true;
+    if (Button == TMouseButton::Right)
+        FRightDown = true;
+}
+
+void TGame::TakeSelectedPairWith(const TXYZ& Second)
+{
+    auto copy = FBoard->Clone();
+    const int32_t result = FBoard->RemovePair(Second, *FSelected);
+    if (result == RemoveNothing)
+        return;
+    FSelected.reset();
+    FHoverKind = 0;
+    FUndoBoard = std::move(copy);
+    FWindow.SetItemEnabled(TMenuItem::U1, true);
+    FSelecting = 0;
+    FPlayed = true;
+    DrawBoard();
+    if (result == RemoveBoardEmpty) {
+        FWindow.ShowMessageBox("あなたの勝ちです！", "ゲームオーバー", TButtons::Ok);
+        FBoard.reset();
+        RecordWin(*FScore, ScoreFile());
+    } else if (result == RemoveDeadEnd) {
+        FWindow.ShowMessageBox("手詰まりです", "警告", TButtons::Ok);
+        FPlayed = false;
+        RecordLoss(*FScore, ScoreFile());
+    }
+}
+
+void TGame::AreaImageMouseUp(TMouseButton Button, int32_t, int32_t)
+{
+    if (Button == TMouseButton::Left)
+        FLeftDown = false;
+    if (Button == TMouseButton::Right)
+        FRightDown = false;
+}
+
+bool TGame::TileAt(int32_t X, int32_t Y, int32_t Z) const
+{
+    ASSERT_MSG(FBoard != nullptr, "えー。");
+    return TileOfBoardAt(*FBoard, X, Y, Z);
+}
+
+void TGame::PickTile(std::optional<TXYZ>& Position, int32_t X, int32_t Y) const
+{
+    if (const auto hit =
+            PickTileAt(X, Y, [this](int32_t x, int32_t y, int32_t z) { return TileAt(x, y, z); }))
+        Position = hit;
+}
+
+namespace {
+void CopyDoubledFace(TPicture& Picture, const TPicture& Faces, int32_t Kind, const TRect& Target)
+{
+    const TRect face = FaceRect(Kind);
+    Picture.CopyFrom(Faces, {2 * face.Left, 2 * face.Top, 2 * face.Right, 2 * face.Bottom},
+                     Target.Left, Target.Top);
+}
+} // namespace
+
+void DrawTiles(TPicture& Picture, const TBoard& Board, const TPicture& Faces)
+{
+    Picture.Fill(Background);
+    for (int32_t z = 0; z < GridZ; ++z)
+        for (int32_t y = 0; y < GridY; ++y)
+            for (int32_t x = 0; x < GridX; ++x)
+                if (const int32_t kind = Board.GetCell(x, y, z); kind > 0)
+                    CopyDoubledFace(Picture, Faces, kind, TileRect(x, y, z));
+}
+
+void TGame::CopyFace(TPicture& Picture, int32_t Kind, const TRect& Target) const
+{
+    CopyDoubledFace(Picture, FFaces, Kind, Target);
+}
+
+// The outline through the corners (L, T), (L, B - 12), (R, B - 12), (R, T) of the tile's top
+// surface, drawn with a square pen of FrameWidth pixels centred on each line.
+void TGame::DrawFrame(const TXYZ& Tile)
+{
+    const TRect r = TileRect(Tile.X, Tile.Y, Tile.Z);
+    const int32_t bottom = r.Bottom - EdgeHeight;
+    constexpr int32_t before = FrameWidth / 2, after = FrameWidth - before;
+    FPicture.FillRect({r.Left - before, r.Top - before, r.Right + after, r.Top + after},
+                      FrameColour);
+    FPicture.FillRect({r.Left - before, bottom - before, r.Right + after, bottom + after},
+                      FrameColour);
+    FPicture.FillRect({r.Left - before, r.Top, r.Left + after, bottom}, FrameColour);
+    FPicture.FillRect({r.Right - before, r.Top, r.Right + after, bottom}, FrameColour);
+}
+
+void TGame::DrawBoard()
+{
+    if (!FBoard) {
+        FPicture.Fill(Background);
+        FWindow.ShowPicture(FPicture);
+        return;
+    }
+    // Most repaints follow a pointer movement over an unchanged board: the tiles are drawn again
+    // only when the cells differ from those last drawn, and copied whole otherwise.
+    if (!FDrawnCells || *FDrawnCells != FBoard->Cells()) {
+        DrawTiles(FTilesPicture, *FBoard, FFaces);
+        FDrawnCells = FBoard->Cells();
+    }
+    FPicture = FTilesPicture;
+    CopyFace(FPicture, FHoverKind, FirstPreviewSlot);
+    if (FSelected) {
+        DrawFrame(*FSelected);
+        CopyFace(FPicture, FHoverKind2, SecondPreviewSlot);
+    }
+    FWindow.ShowPicture(FPicture);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What the game flow asks of a window. Each front end implements it over its own toolkit and
+// does nothing else: the flow decides, the window shows and asks.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class TPicture;
+struct TScore;
+
+// The buttons of a message box or the way a dialog ended.
+enum TModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrYes = 6,
+    mrNo = 7,
+};
+
+enum class TButtons { Ok, OkCancel, YesNo };
+enum class TBoxIcon { None, Stop };
+enum class TCursor { Arrow, Hand };
+enum class TMouseButton { Left, Right, Middle };
+// The menu items whose state changes during play; the others keep theirs.
+enum class TMenuItem { R1, U1 };
+
+class TWindow
+{
+public:
+    virtual ~TWindow() = default;
+
+    // Shows the finished play area; the picture stays valid until the next call.
+    virtual void ShowPicture(const TPicture& Picture) = 0;
+    // Texts are UTF-8 throughout.
+    virtual void SetCaption(const std::string& Caption) = 0;
+    virtual void SetItemEnabled(TMenuItem Item, bool Enabled) = 0;
+    virtual void SetAreaCursor(TCursor Cursor) = 0;
+    // A modal box owned by the main window; returns the button pressed. DefaultButton mrNone
+    // leaves the choice to the platform.
+    virtual int ShowMessageBox(const std::string& Text, const std::string& Caption,
+                               TButtons Buttons, TBoxIcon Icon = TBoxIcon::None,
+                               int DefaultButton = mrNone) = 0;
+    // The game number dialog: the accepted number on OK, nothing when it was closed.
+    virtual std::optional<int32_t> RunGameNumberDialog() = 0;
+    // The results dialog filled from Score; returns its modal result (mrNo: erase them).
+    virtual int RunScoreDialog(const TScore& Score) = 0;
+    // Closes the main window, which asks the flow's FormCloseQuery first.
+    virtual void CloseWindow() = 0;
+};

@@ -1,0 +1,432 @@
+// The game flow without a toolkit: start-up, the commands, the mouse protocol, whole games to a
+// win, to a dead end and to abandonment, and what each of them writes to the results file.
+
+#include "PlaySession.h"
+#include "Texts.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GameFlow : public testing::Test
+{
+protected:
+    TPlaySession S;
+    TGame& Game = S.Game;
+    TFakeWindow& Window = S.Window;
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(Window.Unexpected.empty()) << Window.Unexpected.front();
+        EXPECT_TRUE(Window.BoxAnswers.empty());
+        EXPECT_TRUE(Window.NumberAnswers.empty());
+    }
+
+    // Plays game Number to a win in the deal's own order.
+    void PlayToWin(int32_t Number, TDealTrace& Trace)
+    {
+        DealtBoard(Number, &Trace);
+        ASSERT_TRUE(S.Select(Number));
+        for (size_t i = 0; i < Trace.Pairs.size(); ++i) {
+            if (i + 1 == Trace.Pairs.size())
+                Window.BoxAnswers.push_back(mrOk);
+            ASSERT_TRUE(S.Remove(Trace.Pairs[i].First, Trace.Pairs[i].Second)) << i;
+        }
+        ASSERT_EQ(Game.Board(), nullptr);
+    }
+};
+
+TEST_F(GameFlow, StartsWithoutAGame)
+{
+    EXPECT_EQ(Game.Board(), nullptr);
+    EXPECT_EQ(Window.Caption, "ポラミナ");
+    EXPECT_FALSE(Window.R1Enabled);
+    EXPECT_FALSE(Window.U1Enabled);
+    ASSERT_EQ(Window.Shown, &Game.Picture());
+    EXPECT_EQ(Game.Picture(), TPicture(AreaWidth, AreaHeight, Rgb(0, 128, 0)));
+    EXPECT_EQ(Game.AppDir(), S.ScorePath().parent_path().string() + "/");
+    // Without a board the mouse changes nothing and asks nothing.
+    const int shown = Window.PicturesShown;
+    Game.AreaImageMouseMove(300, 200);
+    S.ClickAt({300, 200});
+    S.ClickAt({300, 200}, TMouseButton::Right);
+    EXPECT_EQ(Window.Cursor, TCursor::Arrow);
+    EXPECT_EQ(Window.PicturesShown, shown);
+    EXPECT_FALSE(Game.LeftDown());
+    EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
+}
+
+TEST_F(GameFlow, StartDealsARandomGameWithoutAsking)
+{
+    Game.N1Click();
+    ASSERT_NE(Game.Board(), nullptr);
+    EXPECT_GE(Game.GameNumber(), 1);
+    EXPECT_LE(Game.GameNumber(), HighestGameNumber);
+    EXPECT_EQ(Game.Board()->Cells(), DealtBoard(Game.GameNumber())->Cells());
+    EXPECT_EQ(Window.Caption, GameCaption(Game.GameNumber()));
+    EXPECT_TRUE(Window.R1Enabled);
+    EXPECT_FALSE(Window.U1Enabled);
+    EXPECT_TRUE(Window.Requests.empty());
+}
+
+TEST_F(GameFlow, CaptionShowsTheNumberInPlainDecimal)
+{
+    for (const auto& [number, caption] :
+         {std::pair{1, "ポラミナ #1"}, {1000000, "ポラミナ #1000000"}, {123, "ポラミナ #123"}}) {
+        ASSERT_TRUE(S.Select(number));
+        EXPECT_EQ(Window.Caption, caption);
+    }
+}
+
+TEST_F(GameFlow, WinCountsOnceTheBoxHasClosed)
+{
+    TDealTrace trace;
+    bool boxCameFirst = false;
+    Window.WhileBoxUp = [&](const std::string& text) {
+        if (text == "あなたの勝ちです！")
+            boxCameFirst = Game.Board() && Game.Board()->Count() == 0 && Game.Score().Wins == 0;
+    };
+    PlayToWin(4242, trace);
+    EXPECT_TRUE(boxCameFirst);
+    EXPECT_EQ(Window.Requests, (std::vector<std::string>{"numbers", WinBox}));
+    EXPECT_EQ(S.Keys(),
+              (TPlaySession::TKeys{1, TPlaySession::Missing, 1, TPlaySession::Missing, 1}));
+    EXPECT_EQ(Game.Score().SinceStartWins, 1);
+    EXPECT_EQ(Game.Picture(), TPicture(AreaWidth, AreaHeight, Rgb(0, 128, 0)));
+    EXPECT_EQ(Window.Caption, "ポラミナ #4242");
+    EXPECT_TRUE(Window.U1Enabled);
+
+    // Undo brings the last pair back; clearing it again is a second win.
+    Game.U1Click();
+    ASSERT_NE(Game.Board(), nullptr);
+    EXPECT_EQ(Game.Board()->Count(), 2);
+    EXPECT_TRUE(Game.Played());
+    EXPECT_FALSE(Window.U1Enabled);
+    Window.BoxAnswers.push_back(mrOk);
+    ASSERT_TRUE(S.Remove(trace.Pairs.back().First, trace.Pairs.back().Second));
+    EXPECT_EQ(S.Keys(),
+              (TPlaySession::TKeys{2, TPlaySession::Missing, 2, TPlaySession::Missing, 2}));
+    // Retry after a win asks nothing.
+    Window.Requests.clear();
+    Game.R1Click();
+    EXPECT_TRUE(Window.Requests.empty());
+    EXPECT_EQ(Game.Board()->Cells(), DealtBoard(4242)->Cells());
+}
+
+TEST_F(GameFlow, DeadEndCountsALossAndKeepsTheBoard)
+{
+    const auto game = FindDeadEnd();
+    ASSERT_TRUE(game) << "no dead end among the games tried";
+    const auto& [number, moves] = *game;
+    ASSERT_TRUE(S.Select(number));
+    for (size_t i = 0; i + 1 < moves.size(); ++i)
+        ASSERT_TRUE(S.Remove(moves[i].First, moves[i].Second));
+    bool boxCameFirst = false;
+    Window.WhileBoxUp = [&](const std::string&) {
+        boxCameFirst = Game.Played() && !std::filesystem::exists(S.ScorePath());
+    };
+    Window.BoxAnswers.push_back(mrOk);
+    ASSERT_TRUE(S.Remove(moves.back().First, moves.back().Second));
+    Window.WhileBoxUp = nullptr;
+    EXPECT_TRUE(boxCameFirst);
+    EXPECT_EQ(Window.Requests.back(), DeadEndBox);
+    ASSERT_NE(Game.Board(), nullptr);
+    EXPECT_FALSE(Game.Played());
+    EXPECT_EQ(S.Keys(),
+              (TPlaySession::TKeys{TPlaySession::Missing, 1, TPlaySession::Missing, 1, -1}));
+    // Undo and the same pair again: a second dead end, a second loss; abandoning then adds none.
+    Game.U1Click();
+    Window.BoxAnswers.push_back(mrOk);
+    ASSERT_TRUE(S.Remove(moves.back().First, moves.back().Second));
+    EXPECT_EQ(S.Keys().Lose, 2);
+    EXPECT_EQ(S.Keys().Now, -2);
+    Window.BoxAnswers.push_back(mrYes);
+    Game.N1Click();
+    EXPECT_EQ(Window.Requests.back(), EndQuestion);
+    EXPECT_EQ(S.Keys().Lose, 2);
+    EXPECT_EQ(Game.Score().SinceStartLosses, 2);
+}
+
+enum class TCommand { Start, Select, Retry, Exit };
+
+void RunCommand(TGame& Game, TFakeWindow& Window, TCommand Command)
+{
+    switch (Command) {
+    case TCommand::Start:
+        return Game.N1Click();
+    case TCommand::Select:
+        Window.NumberAnswers.push_back(61);
+        return Game.S1Click();
+    case TCommand::Retry:
+        return Game.R1Click();
+    case TCommand::Exit:
+        return Game.X1Click();
+    }
+}
+
+class Abandoning : public GameFlow, public testing::WithParamInterface<std::tuple<TCommand, bool>>
+{
+};
+
+TEST_P(Abandoning, CountsALossOnlyAfterARemoval)
+{
+    const auto [command, removed] = GetParam();
+    TDealTrace trace;
+    DealtBoard(60, &trace);
+    ASSERT_TRUE(S.Select(60));
+    if (removed) {
+        ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
+    }
+    Window.Requests.clear();
+    Window.BoxAnswers.push_back(mrYes);
+    RunCommand(Game, Window, command);
+    ASSERT_FALSE(Window.Requests.empty());
+    EXPECT_EQ(Window.Requests.front(), EndQuestion);
+    if (removed) {
+        EXPECT_EQ(S.Keys(),
+                  (TPlaySession::TKeys{TPlaySession::Missing, 1, TPlaySession::Missing, 1, -1}));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
+    }
+    if (command == TCommand::Exit) {
+        EXPECT_TRUE(Window.Closed);
+        EXPECT_EQ(Game.Board(), nullptr);
+        return;
+    }
+    EXPECT_EQ(Game.GameNumber(), command == TCommand::Select  ? 61
+                                 : command == TCommand::Retry ? 60
+                                                              : Game.GameNumber());
+    EXPECT_EQ(Game.Board()->Cells(), DealtBoard(Game.GameNumber())->Cells());
+    EXPECT_FALSE(Game.Played());
+    EXPECT_EQ(Game.UndoBoard(), nullptr);
+    EXPECT_FALSE(Window.U1Enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, Abandoning,
+                         testing::Combine(testing::Values(TCommand::Start, TCommand::Select,
+                                                          TCommand::Retry, TCommand::Exit),
+                                          testing::Bool()));
+
+class AnsweringNo : public GameFlow, public testing::WithParamInterface<TCommand>
+{
+};
+
+TEST_P(AnsweringNo, LeavesEverythingAsItWas)
+{
+    TDealTrace trace;
+    DealtBoard(62, &trace);
+    ASSERT_TRUE(S.Select(62));
+    ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
+    ASSERT_TRUE(S.Click(trace.Pairs[1].First));
+    const TCells cells = Game.Board()->Cells();
+    const TCells undoCells = Game.UndoBoard()->Cells();
+    const TPicture picture = Game.Picture();
+    const std::string caption = Window.Caption;
+    Window.Requests.clear();
+    Window.BoxAnswers.push_back(mrNo);
+    if (GetParam() == TCommand::Exit)
+        Game.X1Click();
+    else
+        RunCommand(Game, Window, GetParam());
+    Window.NumberAnswers.clear(); // the dialog never opened
+    EXPECT_EQ(Window.Requests, std::vector<std::string>{EndQuestion});
+    EXPECT_FALSE(Window.Closed);
+    EXPECT_EQ(Game.Board()->Cells(), cells);
+    EXPECT_EQ(Game.UndoBoard()->Cells(), undoCells);
+    EXPECT_EQ(Game.Selected(), trace.Pairs[1].First);
+    EXPECT_TRUE(Game.Played());
+    EXPECT_EQ(Game.Picture(), picture);
+    EXPECT_EQ(Window.Caption, caption);
+    EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
+    // The selection still works: its partner removes the pair.
+    ASSERT_TRUE(S.Click(trace.Pairs[1].Second));
+    EXPECT_EQ(Game.Board()->Count(), TileCount - 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryQuestion, AnsweringNo,
+                         testing::Values(TCommand::Start, TCommand::Select, TCommand::Retry,
+                                         TCommand::Exit));
+
+TEST_F(GameFlow, SelectClosedWithoutOkAfterARemoval)
+{
+    TDealTrace trace;
+    DealtBoard(70, &trace);
+    ASSERT_TRUE(S.Select(70));
+    ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
+    Window.BoxAnswers.push_back(mrYes);
+    Window.NumberAnswers.push_back(std::nullopt);
+    Game.S1Click();
+    EXPECT_EQ(Game.Board(), nullptr);
+    EXPECT_EQ(Window.Caption, "ポラミナ");
+    EXPECT_EQ(Game.Picture(), TPicture(AreaWidth, AreaHeight, Rgb(0, 128, 0)));
+    EXPECT_EQ(S.Keys().Lose, 1);
+    // The undo copy stays: Undo brings the abandoned game back, still counted as played.
+    EXPECT_TRUE(Window.U1Enabled);
+    Game.U1Click();
+    ASSERT_NE(Game.Board(), nullptr);
+    EXPECT_EQ(Game.Board()->Cells(), DealtBoard(70)->Cells());
+    EXPECT_TRUE(Game.Played());
+    Window.BoxAnswers.push_back(mrYes);
+    Game.N1Click();
+    EXPECT_EQ(S.Keys().Lose, 2);
+}
+
+TEST_F(GameFlow, ClicksThatChangeNothing)
+{
+    TDealTrace trace;
+    auto board = DealtBoard(80, &trace);
+    ASSERT_TRUE(S.Select(80));
+    const TXYZ a = trace.Pairs[0].First;
+    // A first click on a tile that is not free selects nothing and does not repaint.
+    std::optional<TXYZ> blocked;
+    for (int32_t z = 0; z < GridZ && !blocked; ++z)
+        for (int32_t y = 0; y < GridY && !blocked; ++y)
+            for (int32_t x = 0; x < GridX && !blocked; ++x)
+                if (board->GetCell(x, y, z) > 0 && !board->IsFree(x, y, z) &&
+                    S.PointOn(TXYZ(x, y, z)))
+                    blocked = TXYZ(x, y, z);
+    ASSERT_TRUE(blocked);
+    const int shown = Window.PicturesShown;
+    ASSERT_TRUE(S.Click(*blocked));
+    EXPECT_FALSE(Game.Selected());
+    EXPECT_EQ(Window.PicturesShown, shown);
+
+    ASSERT_TRUE(S.Click(a));
+    std::optional<TXYZ> otherKind;
+    for (const TXYZ& p : FreeTiles(*board))
+        if (KindAt(*board, p) != KindAt(*board, a) && S.PointOn(p))
+            otherKind = p;
+    ASSERT_TRUE(otherKind);
+    for (const TXYZ& target : {a, *otherKind, *blocked}) {
+        ASSERT_TRUE(S.Click(target));
+        EXPECT_EQ(Game.Selected(), a);
+        EXPECT_EQ(Game.Board()->Count(), TileCount);
+        EXPECT_EQ(Game.UndoBoard(), nullptr);
+    }
+    S.ClickAt(S.BlankPoint());
+    EXPECT_EQ(Game.Selected(), a);
+    S.ClickAt(S.BlankPoint(), TMouseButton::Middle);
+    EXPECT_EQ(Game.Selected(), a);
+    // Only the right button drops the selection.
+    S.ClickAt(S.BlankPoint(), TMouseButton::Right);
+    EXPECT_FALSE(Game.Selected());
+    EXPECT_EQ(Game.Selecting(), 0);
+}
+
+TEST_F(GameFlow, APressWhileTheButtonIsHeldDoesNothing)
+{
+    TDealTrace trace;
+    DealtBoard(81, &trace);
+    ASSERT_TRUE(S.Select(81));
+    const TXYZ a = trace.Pairs[0].First, b = trace.Pairs[0].Second;
+    const TPoint pa = *S.PointOn(a), pb = *S.PointOn(b);
+    Game.AreaImageMouseDown(TMouseButton::Left, pa.X, pa.Y);
+    EXPECT_EQ(Game.Selected(), a);
+    // The release never arrived: the next press neither removes nor selects.
+    Game.AreaImageMouseDown(TMouseButton::Left, pb.X, pb.Y);
+    EXPECT_TRUE(Game.LeftDown());
+    EXPECT_EQ(Game.Board()->Count(), TileCount);
+    Game.AreaImageMouseUp(TMouseButton::Left, pb.X, pb.Y);
+    EXPECT_FALSE(Game.LeftDown());
+    // The same for the right button and the selection.
+    Game.AreaImageMouseDown(TMouseButton::Right, 0, 0);
+    Game.AreaImageMouseUp(TMouseButton::Left, 0, 0); // the other button's release
+    EXPECT_TRUE(Game.RightDown());
+    EXPECT_FALSE(Game.Selected());
+    S.ClickAt(pa);
+    Game.AreaImageMouseDown(TMouseButton::Right, 0, 0);
+    EXPECT_EQ(Game.Selected(), a);
+    Game.AreaImageMouseUp(TMouseButton::Right, 0, 0);
+    S.ClickAt(pb);
+    EXPECT_EQ(Game.Board()->Count(), TileCount - 2);
+}
+
+TEST_F(GameFlow, PointerShowsKindsInThePreviewSlots)
+{
+    TDealTrace trace;
+    auto board = DealtBoard(77, &trace);
+    ASSERT_TRUE(S.Select(77));
+    const TXYZ a = trace.Pairs[0].First, b = trace.Pairs[0].Second;
+    std::optional<TXYZ> c;
+    for (const TXYZ& p : FreeTiles(*board))
+        if (KindAt(*board, p) != KindAt(*board, a) && S.PointOn(p))
+            c = p;
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(S.MoveOnto(a));
+    EXPECT_EQ(Window.Cursor, TCursor::Hand);
+    EXPECT_EQ(Game.HoverKind(), KindAt(*board, a));
+    ASSERT_TRUE(S.Click(a));
+    ASSERT_TRUE(S.MoveOnto(*c));
+    EXPECT_EQ(Game.HoverKind(), KindAt(*board, a));
+    EXPECT_EQ(Game.HoverKind2(), KindAt(*board, *c));
+    // Beside all tiles: the arrow, no repaint, the kinds stay.
+    const int shown = Window.PicturesShown;
+    const TPoint blank = S.BlankPoint();
+    Game.AreaImageMouseMove(blank.X, blank.Y);
+    EXPECT_EQ(Window.Cursor, TCursor::Arrow);
+    EXPECT_EQ(Window.PicturesShown, shown);
+    EXPECT_EQ(Game.HoverKind2(), KindAt(*board, *c));
+    // A removal empties the first slot only.
+    ASSERT_TRUE(S.Click(b));
+    EXPECT_EQ(Game.HoverKind(), 0);
+    EXPECT_EQ(Game.HoverKind2(), KindAt(*board, *c));
+}
+
+TEST_F(GameFlow, MissingLayoutStopsTheStartAtTheLoad)
+{
+    const auto home = std::filesystem::current_path();
+    std::filesystem::current_path(S.ScorePath().parent_path());
+    Window.NumberAnswers.push_back(5);
+    try {
+        Game.S1Click();
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const EAssertionFailed& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with("ファイル確認してから呼び出してね"));
+    }
+    std::filesystem::current_path(home);
+    // The new board stays, empty, and the window was not told of a game.
+    ASSERT_NE(Game.Board(), nullptr);
+    EXPECT_EQ(Game.Board()->Count(), 0);
+    EXPECT_EQ(Game.GameNumber(), 5);
+    EXPECT_EQ(Window.Caption, "ポラミナ");
+    EXPECT_FALSE(Window.R1Enabled);
+    // The next command asks about that board and counts no loss.
+    Window.BoxAnswers.push_back(mrYes);
+    Game.N1Click();
+    EXPECT_EQ(Window.Requests.back(), EndQuestion);
+    EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
+}
+
+TEST_F(GameFlow, ResultsDialogShowsTheRecordAndErasesIt)
+{
+    TDealTrace trace;
+    PlayToWin(90, trace);
+    Window.ScoreAnswers.push_back(mrOk);
+    Game.T1Click();
+    ASSERT_TRUE(Window.ScoreShown);
+    EXPECT_EQ(Window.ScoreShown->Wins, 1);
+    EXPECT_EQ(Window.ScoreShown->SinceStartWins, 1);
+    EXPECT_EQ(S.Keys().Win, 1);
+    Window.ScoreAnswers.push_back(mrCancel);
+    Game.T1Click();
+    EXPECT_EQ(Game.Score().Wins, 1);
+    Window.ScoreAnswers.push_back(mrNo);
+    Game.T1Click();
+    EXPECT_EQ(Game.Score().Wins, 0);
+    EXPECT_EQ(Game.Score().SinceStartWins, 0);
+    EXPECT_EQ(S.Keys(), (TPlaySession::TKeys{0, 0, 0, 0, 0}));
+}
+
+TEST_F(GameFlow, AssertionsGuardTheirPreconditions)
+{
+    EXPECT_THROW(Game.TileAt(0, 0, 0), EAssertionFailed);
+    try {
+        Game.U1Click();
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const EAssertionFailed& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with("Assertion failure (Game.cpp, "));
+    }
+}
+
+} // namespace
