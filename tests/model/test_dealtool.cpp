@@ -63,7 +63,8 @@ TEST(DealTool, ChecksARange)
 {
     const ToolRun run = RunTool("--check " + std::string(LAYOUT_FILE) + " 1 200");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.out, MatchesRegex("checked 200 deals, 0 failed in [0-9.]+ s\n"));
+    EXPECT_THAT(run.out, MatchesRegex("checked 200 deals, 0 failed, at most [1-9][0-9]* attempts "
+                                      "\\(game [1-9][0-9]*\\) in [0-9.]+ s\n"));
 }
 
 TEST(DealTool, RefusesBadArgumentsInOneLine)
@@ -83,6 +84,42 @@ TEST(DealTool, RefusesBadArgumentsInOneLine)
           layout + " 1 2", dir.File("missing") + " 1", shortFile + " 1", count143 + " 1",
           "--check " + layout + " 5 4", "--check " + layout + " 1", "--check " + count143 + " 1 2",
           neverFree + " 1", "--check " + neverFree + " 1 10"}) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_THAT(run.err, MatchesRegex("poramina-deal: [^\n]+\n")) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+    }
+}
+
+TEST(DealTool, RefusesALayoutThatCanNeverBeDealtInPairsInOneLine)
+{
+    TempDir dir;
+    const std::string pairless = dir.File("pairless.pzl");
+    ASSERT_TRUE(WriteLayoutFile(pairless, SlotCells(PairlessAnchors()), TileCount));
+    const ToolRun run = RunTool(pairless + " 7");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "poramina-deal: " + UnfinishedDealText() + "\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(DealTool, HelpAndVersion)
+{
+    for (const char* option : {"--help", "-h"}) {
+        const ToolRun run = RunTool(option);
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_THAT(run.out, MatchesRegex("usage: poramina-deal LAYOUT NUMBER\n"
+                                          "       poramina-deal --check LAYOUT FIRST LAST\n"
+                                          "(.|\n)*"))
+            << option;
+        EXPECT_EQ(run.err, "") << option;
+    }
+    const ToolRun version = RunTool("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, MatchesRegex("poramina-deal [0-9]+\\.[0-9]+(\\.[0-9]+)*\n"));
+    EXPECT_EQ(version.err, "");
+
+    // Anything more, or another option, is wrong.
+    for (const char* arguments : {"--help x", "-h -h", "--version 1", "--helpx", "-x", "--check"}) {
         const ToolRun run = RunTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
         EXPECT_THAT(run.err, MatchesRegex("poramina-deal: [^\n]+\n")) << arguments;
