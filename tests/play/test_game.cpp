@@ -37,37 +37,6 @@ protected:
     }
 };
 
-struct TMove
-{
-    TXYZ First, Second;
-};
-
-// A game and its first free matching pairs in grid order, up to the move that ends in a dead end.
-std::pair<int32_t, std::vector<TMove>> FindDeadEnd()
-{
-    for (int32_t number = 1; number <= 50; ++number) {
-        auto board = DealtBoard(number);
-        std::vector<TMove> moves;
-        for (;;) {
-            const auto free = FreeTiles(*board);
-            std::optional<TMove> move;
-            for (size_t i = 0; i < free.size() && !move; ++i)
-                for (size_t j = i + 1; j < free.size() && !move; ++j)
-                    if (KindAt(*board, free[i]) == KindAt(*board, free[j]))
-                        move = TMove{free[i], free[j]};
-            if (!move)
-                break;
-            moves.push_back(*move);
-            const int32_t result = board->RemovePair(move->First, move->Second);
-            if (result == RemoveDeadEnd)
-                return {number, moves};
-            if (result != RemovePlayOn)
-                break;
-        }
-    }
-    return {0, {}};
-}
-
 TEST_F(GameFlow, StartsWithoutAGame)
 {
     EXPECT_EQ(Game.Board(), nullptr);
@@ -147,8 +116,9 @@ TEST_F(GameFlow, WinCountsOnceTheBoxHasClosed)
 
 TEST_F(GameFlow, DeadEndCountsALossAndKeepsTheBoard)
 {
-    const auto [number, moves] = FindDeadEnd();
-    ASSERT_NE(number, 0) << "no dead end among the games tried";
+    const auto game = FindDeadEnd();
+    ASSERT_TRUE(game) << "no dead end among the games tried";
+    const auto& [number, moves] = *game;
     ASSERT_TRUE(S.Select(number));
     for (size_t i = 0; i + 1 < moves.size(); ++i)
         ASSERT_TRUE(S.Remove(moves[i].First, moves[i].Second));
