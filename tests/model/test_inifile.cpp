@@ -13,11 +13,13 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -597,5 +599,24 @@ TEST_F(IniFileTest, UpdateReadsUnderTheLockAndSeesItsOwnWrites)
     EXPECT_FALSE(update.Holds());
     EXPECT_EQ(nowhere.ReadInteger("SCORE", "WIN", Default), Default);
     EXPECT_EQ(WriteError(nowhere, "SCORE", "WIN", 4), lost.string() + " に書き込めません");
+}
+// A second writer, on a thread of its own with an ini file object of its own, waits while an
+// update holds the lock, and then starts from what the update left.
+TEST_F(IniFileTest, WriterWaitsForTheUpdateThatHoldsTheLock)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    TIniFile first(File.string());
+    std::thread second;
+    {
+        const TIniFile::TUpdate update(first);
+        ASSERT_TRUE(update.Holds());
+        second = std::thread([this] { TIniFile(File.string()).WriteInteger("SCORE", "NOW", 2); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n");
+        first.WriteInteger("SCORE", "WIN", 5);
+    }
+    second.join();
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nNOW=2\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
 }
 } // namespace
