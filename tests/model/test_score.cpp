@@ -264,4 +264,24 @@ TEST_F(ScoreTest, ChangeStartsFromTheFileAsItStandsThen)
     EXPECT_EQ(Fields(*score), std::tuple(1, 0, 41, 0, 1, 6, 1));
     EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=41\r\nNOW=1\r\nLSTREAK=6\r\nWSTREAK=1\r\n");
 }
+
+// Alone on its file, a window keeps the games that a failed write could not store, as it always
+// did; once another window has written the file, the file's count is the one that goes on.
+TEST_F(ScoreTest, UnstoredGamesStayUntilAnotherWindowWrites)
+{
+    WriteBytes(File, "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+    auto score = LoadScore(File);
+    IniFileTestHooks::failWriteAfterBytes = 0;
+    EXPECT_THROW(RecordWin(*score, File), EIniFileError);
+    IniFileTestHooks::failWriteAfterBytes = -1;
+    RecordLoss(*score, File);
+    EXPECT_EQ(Fields(*score), std::tuple(1, 1, 6, 4, 2, 1, -1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nLOSE=4\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+
+    auto other = LoadScore(File);
+    RecordWin(*other, File);
+    RecordWin(*score, File);
+    EXPECT_EQ(Fields(*score), std::tuple(2, 1, 7, 4, 2, 1, 2));
+    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 7, 4, 2, 1, 2));
+}
 } // namespace

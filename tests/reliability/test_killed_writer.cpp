@@ -28,13 +28,9 @@ constexpr int Kills = 200;
 // A child that has written this often without being killed has gone wrong.
 constexpr int64_t MaxChildWrites = 2'000'000;
 
-// The file around the five values: a comment and another section that no write may lose.
 std::string Render(const TStored& s)
 {
-    return "; poramina\n[SCORE]\nWIN=" + std::to_string(s.Win) +
-           "\nLOSE=" + std::to_string(s.Lose) + "\nWSTREAK=" + std::to_string(s.WStreak) +
-           "\nLSTREAK=" + std::to_string(s.LStreak) + "\nNOW=" + std::to_string(s.Now) +
-           "\n\n[OTHER]\nKEEP=1\n";
+    return RenderStored(s, "poramina");
 }
 
 // The child's game results, drawn alike by the child and by the test: mostly wins and losses,

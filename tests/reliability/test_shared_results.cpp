@@ -31,17 +31,9 @@ constexpr int Writers = 4;
 constexpr int GamesEach = 100;
 constexpr int GamesAfterTheWait = 10;
 
-// The file around the five values, with content that no write may lose.
 std::string Render(const TStored& s)
 {
-    return "; shared\n[SCORE]\nWIN=" + std::to_string(s.Win) + "\nLOSE=" + std::to_string(s.Lose) +
-           "\nWSTREAK=" + std::to_string(s.WStreak) + "\nLSTREAK=" + std::to_string(s.LStreak) +
-           "\nNOW=" + std::to_string(s.Now) + "\n[OTHER]\nKEEP=1\n";
-}
-
-TStored StoredOf(const TScore& score)
-{
-    return {score.Wins, score.Losses, score.MaxWinStreak, score.MaxLoseStreak, score.Streak};
+    return RenderStored(s, "shared");
 }
 
 // One game as a writer saw it: the result, and the stored fields of its record right after it,

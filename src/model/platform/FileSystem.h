@@ -40,9 +40,11 @@ std::optional<std::string> ResolveLinks(const std::string& Path);
 // An exclusive lock that serializes every writer of one file, across processes. It lives in a
 // lock file beside the file (LockFileName), not on the file itself: the file is replaced by a
 // rename, which a lock on the replaced file would not survive. Destroying the object releases the
-// lock; a process that dies releases it too. Releasing removes the lock file when no other
-// process is waiting on it or has opened it since; a lock file that a dead process left behind
-// is taken over by the next writer and removed by it.
+// lock; a process that dies releases it too. Releasing removes the lock file (where the folder
+// allows it), so nothing stays behind; a process that was waiting on the removed file must notice
+// and lock the file then under the name instead. A lock file that a dead process left behind is
+// taken over by the next writer and removed by it. A process that forks while it holds the lock
+// shares it with the child.
 class TFileLock
 {
 public:
