@@ -1,6 +1,7 @@
 #pragma once
 // Layouts for tests, built in memory or written to temporary files.
 
+#include "Files.h"
 #include "LayoutCheck.h"
 #include "LayoutFile.h"
 #include "poramina.h"
@@ -28,6 +29,31 @@ inline std::vector<TXYZ> TowerAnchors()
         for (int32_t x = 2; x <= (y == 13 ? 17 : 32); x += 3)
             for (int32_t z = 0; z <= 1; ++z)
                 anchors.emplace_back(x, y, z);
+    return anchors;
+}
+
+// Rows of slots stacked like bricks at row Y: 17 slots at X = 1, 3, ..., 33 on the even layers,
+// 17 at X = 2, 4, ..., 34 on the odd ones, and Top slots on the top layer Layers - 1. The grid's
+// edges and the bricks above leave exactly one slot free at any time: an even row from its right
+// end, an odd row from its left end, each only once the row above has gone. A top row that is
+// not full keeps the slots at the end that goes last.
+inline void AddBrickStack(std::vector<TXYZ>& anchors, int32_t y, int32_t layers, int32_t top)
+{
+    for (int32_t z = 0; z < layers; ++z) {
+        const int32_t count = z + 1 == layers ? top : 17;
+        for (int32_t k = 0; k < count; ++k)
+            anchors.emplace_back(z % 2 == 0 ? 1 + 2 * k : 34 - 2 * k, y, z);
+    }
+}
+
+// 144 slots that can be taken away one at a time, but never dealt in pairs: two brick stacks,
+// one of 102 slots and one of 42, each with one free slot at a time. Every pair takes the free
+// slot of each stack, so when the smaller one is gone the other is left with a single candidate.
+inline std::vector<TXYZ> PairlessAnchors()
+{
+    std::vector<TXYZ> anchors;
+    AddBrickStack(anchors, 1, 6, 17);
+    AddBrickStack(anchors, 5, 3, 8);
     return anchors;
 }
 
@@ -80,29 +106,3 @@ inline void LoadSlots(TBoard& board, const std::vector<TXYZ>& anchors)
 {
     board.Assign(SlotCells(anchors), static_cast<int32_t>(anchors.size()));
 }
-
-// A folder of its own for one test, removed with everything in it at the end.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        auto base = std::filesystem::temp_directory_path() / "poramina-test-XXXXXX";
-        std::string name = base.string();
-        FPath = mkdtemp(name.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (FPath / name).string(); }
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};

@@ -1,3 +1,4 @@
+#include "BuiltFiles.h"
 #include "DealCheck.h"
 #include "DealEngine.h"
 #include "Layouts.h"
@@ -64,8 +65,8 @@ TEST(DealEngine, MatchesTheLiteralDealOnFixedLayouts)
     } cases[] = {
         {"flat", SlotCells(FlatAnchors()), 1, 200},
         {"tower", SlotCells(TowerAnchors()), 1, 200}, // 12 and 16 need more than one attempt
-        {"dragon", TLayout::FromFile(LAYOUT_FILE).Cells, 1, 300},
-        {"dragon", TLayout::FromFile(LAYOUT_FILE).Cells, 999950, 1000000},
+        {"dragon", TLayout::FromFile(LayoutFile()).Cells, 1, 300},
+        {"dragon", TLayout::FromFile(LayoutFile()).Cells, 999950, 1000000},
     };
     for (const Case& c : cases) {
         int32_t retried = 0;
@@ -100,7 +101,7 @@ TEST(DealEngine, MatchesTheLiteralDealOnRandomLayouts)
             TDealEngine engine(slots);
             const std::string what = c.what + std::string(" ") + std::to_string(seed);
             for (int32_t number = 1; number <= c.numbers; ++number) {
-                engine.Run(number);
+                engine.Run(number, MaxDealAttempts);
                 if (engine.Attempts() > MostAttempts) {
                     ++skipped;
                     continue;
@@ -114,11 +115,73 @@ TEST(DealEngine, MatchesTheLiteralDealOnRandomLayouts)
     }
 }
 
+// Values other than 0 and -1 are no slots for the first attempt and block nothing; a failed
+// attempt makes open slots of the ones above 0, the others stay as they are.
+TEST(DealEngine, DealsAroundOtherValuesAsTheLiteralDealDoes)
+{
+    const TCells flat = SlotCells(FlatAnchors());
+    TCells around = flat;
+    // Beside row ends and on top of slots, where a tile would block them.
+    for (const TXYZ& p : {TXYZ(0, 1, 0), TXYZ(34, 3, 0), TXYZ(2, 1, 1), TXYZ(17, 8, 1),
+                          TXYZ(35, 19, 5), TXYZ(0, 0, 0)})
+        around[CellIndex(p.X, p.Y, p.Z)] = p.X == 0 ? -2 : p.Y == 8 ? INT32_MIN : -1000;
+
+    // Four slots of the flat layout holding tiles: the first attempt deals 140 slots and fails.
+    TCells fourTiles = flat;
+    const int32_t tiles[] = {7, 36, 1000, INT32_MAX};
+    for (int i = 0; i < 4; ++i)
+        fourTiles[CellIndex(2 + 4 * i, 9, 0)] = tiles[i];
+
+    // A dealt board saved as a layout: no open slot at all until the first attempt fails.
+    TBoard dealt;
+    dealt.Assign(TLayout::FromFile(LayoutFile()).Cells, TileCount);
+    dealt.Deal(5);
+    TCells tower = SlotCells(TowerAnchors());
+    tower[CellIndex(5, 3, 1)] = 12; // the top of a tower, a tile that the deal takes over
+    tower[CellIndex(7, 3, 0)] = -5; // between two towers
+
+    const struct
+    {
+        const char* what;
+        TCells layout;
+        bool firstAttemptFails;
+    } cases[] = {
+        {"flat with other values around", around, false},
+        {"flat with four tiles", fourTiles, true},
+        {"a dealt board", dealt.Cells(), true},
+        {"tower with a tile and a stray value", tower, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(FindLayoutProblem(c.layout), std::nullopt) << c.what;
+        for (int32_t number = 1; number <= 25; ++number) {
+            const int32_t attempts = ExpectSameAsLiteral(c.layout, number, c.what);
+            if (c.firstAttemptFails) {
+                EXPECT_GE(attempts, 2) << c.what << " #" << number;
+            }
+        }
+    }
+
+    // The dealt board deals as its own layout does, one attempt later and with no draw more:
+    // its first attempt found no slot to draw for.
+    for (int32_t number = 1; number <= 25; ++number) {
+        TBoard fromDealt, fromLayout;
+        fromDealt.Assign(dealt.Cells(), TileCount);
+        fromLayout.Assign(TLayout::FromFile(LayoutFile()).Cells, TileCount);
+        TDealTrace a, b;
+        fromDealt.Deal(number, &a);
+        fromLayout.Deal(number, &b);
+        EXPECT_EQ(a.Attempts, b.Attempts + 1) << number;
+        EXPECT_EQ(a.Draws, b.Draws) << number;
+        EXPECT_EQ(a.Pairs, b.Pairs) << number;
+        EXPECT_EQ(fromDealt.Cells(), fromLayout.Cells()) << number;
+    }
+}
+
 TEST(DealEngine, LayoutsTakenInTurn)
 {
     // Deal keeps what it worked out for the last layout; any other cells must be looked at anew,
     // also after a layout it refused.
-    const TCells dragon = TLayout::FromFile(LAYOUT_FILE).Cells;
+    const TCells dragon = TLayout::FromFile(LayoutFile()).Cells;
     std::vector<TXYZ> rowZero = FlatAnchors();
     rowZero[5] = TXYZ(12, 0, 1);
     const TCells refused = SlotCells(rowZero);
@@ -146,7 +209,7 @@ TEST(DealEngine, LogsTheBoundOfEveryDraw)
     TDealEngine engine(flat);
     std::vector<uint8_t> bounds;
     engine.LogBounds(&bounds);
-    engine.Run(1);
+    engine.Run(1, MaxDealAttempts);
     ASSERT_EQ(bounds.size(), 648u);
     // 18 row ends to pick from first; the fifth pair draws its pair id twice.
     EXPECT_EQ(std::vector<uint8_t>(bounds.begin(), bounds.begin() + 3),
@@ -160,7 +223,7 @@ TEST(DealEngine, LogsTheBoundOfEveryDraw)
     for (int32_t number : {12, 16}) {
         bounds.clear();
         towerEngine.LogBounds(&bounds);
-        towerEngine.Run(number);
+        towerEngine.Run(number, MaxDealAttempts);
         EXPECT_EQ(static_cast<int64_t>(bounds.size()), towerEngine.Draws()) << number;
     }
     EXPECT_EQ(towerEngine.Draws(), 1272);
@@ -279,7 +342,7 @@ TEST(FastReplay, AgreesWithRemovePair)
          [](TPairs& p, TRng& rng, const TSlotLayout&) { std::shuffle(p.begin(), p.end(), rng); }},
     };
 
-    const TCells layouts[] = {TLayout::FromFile(LAYOUT_FILE).Cells,
+    const TCells layouts[] = {TLayout::FromFile(LayoutFile()).Cells,
                               SlotCells(FlatAnchors()),
                               SlotCells(TowerAnchors()),
                               RandomLayout(1),
@@ -330,7 +393,7 @@ TEST(FastReplay, WantsABoardJustDealt)
 
 TEST(CheckDealRange, ChecksEveryNumber)
 {
-    const TLayout dragon = TLayout::FromFile(LAYOUT_FILE);
+    const TLayout dragon = TLayout::FromFile(LayoutFile());
     for (int workers : {1, 2}) {
         const TCheckResult result = CheckDealRange(dragon, 1, 3001, workers);
         EXPECT_EQ(result.Checked, 3001) << workers;

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -28,20 +26,15 @@ class ScoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int counter = 0;
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = fs::temp_directory_path() / ("poramina-score-" + std::to_string(getpid()) + "-" +
-                                              std::to_string(++counter) + "-" + test->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
+        Folder = MakeTempFolder("poramina-score-" + std::string(test->name()) + "-");
         File = (Folder / "score.ini").string();
     }
 
     void TearDown() override
     {
         IniFileTestHooks::failWriteAfterBytes = -1;
-        std::error_code error;
-        fs::remove_all(Folder, error);
+        RemoveTree(Folder);
     }
 
     std::string Refusal() const { return fs::path(File).string() + " に書き込めません"; }
@@ -230,5 +223,65 @@ TEST_F(ScoreTest, ReadOnlyFileFailsEveryOperationAndKeepsTheFile)
     EXPECT_NE(score.get(), old);
     EXPECT_EQ(Fields(*score), Fields(TScore{}));
     EXPECT_EQ(ReadBytes(File), Recorded);
+}
+
+// Two windows of the game on one results file: each change starts from what the file holds, and
+// the counts since start-up stay each window's own.
+TEST_F(ScoreTest, TwoRecordsOnOneFileAddUpTheirGames)
+{
+    WriteBytes(File, "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+    auto first = LoadScore(File);
+    auto second = LoadScore(File);
+
+    RecordLoss(*first, File);
+    RecordLoss(*second, File);
+    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 5, 5, 2, 3, -3));
+    // Each record now holds what the file held after its own change.
+    EXPECT_EQ(Fields(*first), std::tuple(0, 1, 5, 4, 2, 2, -2));
+    EXPECT_EQ(Fields(*second), std::tuple(0, 1, 5, 5, 2, 3, -3));
+
+    RecordWin(*first, File);
+    RecordWin(*second, File);
+    RecordWin(*first, File);
+    EXPECT_EQ(Fields(*first), std::tuple(2, 1, 8, 5, 3, 3, 3));
+    EXPECT_EQ(Fields(*second), std::tuple(1, 1, 7, 5, 2, 3, 2));
+    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 8, 5, 3, 3, 3));
+
+    // An erase in one window counts for the other's next game; its own counts stay.
+    EraseScore(first, File);
+    RecordLoss(*second, File);
+    EXPECT_EQ(Fields(*second), std::tuple(1, 2, 0, 1, 0, 1, -1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=0\nLOSE=1\nWSTREAK=0\nLSTREAK=1\nNOW=-1\n");
+}
+
+TEST_F(ScoreTest, ChangeStartsFromTheFileAsItStandsThen)
+{
+    auto score = LoadScore(File);
+    // The file changed by hand, or by an older program, since the record was loaded: a missing
+    // key counts as 0, a quoted value as its number.
+    WriteBytes(File, "[SCORE]\r\nWIN=\"40\"\r\nNOW=x\r\nLSTREAK=6\r\n");
+    RecordWin(*score, File);
+    EXPECT_EQ(Fields(*score), std::tuple(1, 0, 41, 0, 1, 6, 1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=41\r\nNOW=1\r\nLSTREAK=6\r\nWSTREAK=1\r\n");
+}
+
+// Alone on its file, a window keeps the games that a failed write could not store, as it always
+// did; once another window has written the file, the file's count is the one that goes on.
+TEST_F(ScoreTest, UnstoredGamesStayUntilAnotherWindowWrites)
+{
+    WriteBytes(File, "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+    auto score = LoadScore(File);
+    IniFileTestHooks::failWriteAfterBytes = 0;
+    EXPECT_THROW(RecordWin(*score, File), EIniFileError);
+    IniFileTestHooks::failWriteAfterBytes = -1;
+    RecordLoss(*score, File);
+    EXPECT_EQ(Fields(*score), std::tuple(1, 1, 6, 4, 2, 1, -1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nLOSE=4\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+
+    auto other = LoadScore(File);
+    RecordWin(*other, File);
+    RecordWin(*score, File);
+    EXPECT_EQ(Fields(*score), std::tuple(2, 1, 7, 4, 2, 1, 2));
+    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 7, 4, 2, 1, 2));
 }
 } // namespace

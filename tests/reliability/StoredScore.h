@@ -2,6 +2,8 @@
 // The five values of the results file, read strictly from its text, and what each game result
 // does to them by the rules of the results record, one key write at a time.
 
+#include "Score.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +137,22 @@ inline std::optional<TStored> ParseStored(std::string_view text)
     if (scoreSections != 1)
         return std::nullopt;
     return stored;
+}
+
+// A results file around the five values: a comment line first and another section after, which
+// no write may lose.
+inline std::string RenderStored(const TStored& s, std::string_view comment)
+{
+    return "; " + std::string(comment) + "\n[SCORE]\nWIN=" + std::to_string(s.Win) +
+           "\nLOSE=" + std::to_string(s.Lose) + "\nWSTREAK=" + std::to_string(s.WStreak) +
+           "\nLSTREAK=" + std::to_string(s.LStreak) + "\nNOW=" + std::to_string(s.Now) +
+           "\n[OTHER]\nKEEP=1\n";
+}
+
+// The stored fields of a record.
+inline TStored StoredOf(const TScore& score)
+{
+    return {score.Wins, score.Losses, score.MaxWinStreak, score.MaxLoseStreak, score.Streak};
 }
 
 // A won game: the win count and the run go up, the longest winning run follows the run.

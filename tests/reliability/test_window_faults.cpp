@@ -66,14 +66,7 @@ const TStored AtStart{12, 7, 4, 3, -2};
 
 std::string Render(const TStored& s)
 {
-    return "; results\n[SCORE]\nWIN=" + std::to_string(s.Win) + "\nLOSE=" + std::to_string(s.Lose) +
-           "\nWSTREAK=" + std::to_string(s.WStreak) + "\nLSTREAK=" + std::to_string(s.LStreak) +
-           "\nNOW=" + std::to_string(s.Now) + "\n[OTHER]\nKEEP=1\n";
-}
-
-TStored InMemory(const TScore& Score)
-{
-    return {Score.Wins, Score.Losses, Score.MaxWinStreak, Score.MaxLoseStreak, Score.Streak};
+    return RenderStored(s, "results");
 }
 
 std::string Seen(const std::vector<TSeenRequest>& Requests)
@@ -242,7 +235,7 @@ protected:
 TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
 {
     const TStored loaded = GetParam().FileAtStart ? AtStart : TStored{};
-    ASSERT_EQ(InMemory(Form->Game().Score()), loaded);
+    ASSERT_EQ(StoredOf(Form->Game().Score()), loaded);
     Apply();
     ASSERT_EQ(Form->Game().ScoreFile(), File.string());
     const TSeenRequest error = ErrorBox(Refusal());
@@ -260,7 +253,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     EXPECT_EQ(Seen(Player.Take()), Seen({WinBox, error}));
     EXPECT_EQ(Form->Game().Board(), nullptr);
     EXPECT_TRUE(Form->U1->isEnabled());
-    EXPECT_EQ(InMemory(Form->Game().Score()), AfterWin(loaded));
+    EXPECT_EQ(StoredOf(Form->Game().Score()), AfterWin(loaded));
     EXPECT_EQ(Form->Game().Score().SinceStartWins, 1);
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
 
@@ -281,7 +274,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     EXPECT_EQ(Form->Game().Board()->Count(),
               TileCount - 2 * static_cast<int32_t>(toDeadEnd.size()));
     EXPECT_FALSE(Form->Game().Played());
-    EXPECT_EQ(InMemory(Form->Game().Score()), AfterLoss(AfterWin(loaded)));
+    EXPECT_EQ(StoredOf(Form->Game().Score()), AfterLoss(AfterWin(loaded)));
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
     SendCommand(Form->U1);
     EXPECT_EQ(Form->Game().Board()->Count(),
@@ -304,7 +297,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     EXPECT_EQ(Seen(Player.Take()), Seen({EndQuestion, error}));
     EXPECT_EQ(Form->Game().Board(), nullptr);
     EXPECT_EQ(Form->Game().GameNumber(), second);
-    EXPECT_EQ(InMemory(Form->Game().Score()), AfterLoss(AfterLoss(AfterWin(loaded))));
+    EXPECT_EQ(StoredOf(Form->Game().Score()), AfterLoss(AfterLoss(AfterWin(loaded))));
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
     SendCommand(Form->N1);
     ASSERT_EQ(Seen(Player.Take()), Seen({}));
@@ -315,7 +308,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     Player.EraseResults = true;
     SendCommand(Form->T1);
     EXPECT_EQ(Seen(Player.Take()), Seen({ResultsDialogSeen, EraseConfirmation, error}));
-    EXPECT_EQ(InMemory(Form->Game().Score()), TStored{});
+    EXPECT_EQ(StoredOf(Form->Game().Score()), TStored{});
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
 
     // Without the fault the next win goes to the file: the win keys from the record in memory,

@@ -5,11 +5,7 @@
 #include "platform/IntText.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -40,6 +36,24 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
            });
 }
 
+// The line end that starts at pos: CRLF, LF, CR, or none at the end of the text.
+std::string_view LineEndAt(std::string_view text, size_t pos)
+{
+    if (pos >= text.size())
+        return {};
+    const size_t length = text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+    return text.substr(pos, length);
+}
+
+// A value in matching double or single quotes stands for what is between them.
+std::string_view Unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\''))
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
 // Where a key stands in a file's text, or where it would go.
 struct TKeyPlace
 {
@@ -61,12 +75,9 @@ TKeyPlace FindKey(std::string_view text, std::string_view section, std::string_v
     size_t pos = text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     bool inSection = false;
     while (pos < text.size()) {
-        const size_t newline = text.find('\n', pos);
-        const size_t next = newline == std::string_view::npos ? text.size() : newline + 1;
-        size_t contentEnd = newline == std::string_view::npos ? text.size() : newline;
-        if (newline != std::string_view::npos && contentEnd > pos && text[contentEnd - 1] == '\r')
-            --contentEnd;
-        const std::string_view eol = text.substr(contentEnd, next - contentEnd);
+        const size_t contentEnd = std::min(text.find_first_of("\r\n", pos), text.size());
+        const std::string_view eol = LineEndAt(text, contentEnd);
+        const size_t next = contentEnd + eol.size();
         const std::string_view line = Trim(text.substr(pos, contentEnd - pos));
         pos = next;
         if (line.empty() || line.front() == ';' || line.front() == '#')
@@ -103,10 +114,8 @@ TKeyPlace FindKey(std::string_view text, std::string_view section, std::string_v
 // The line end of the file's first line, LF for a file of one line or none.
 std::string_view FileEol(std::string_view text)
 {
-    const size_t newline = text.find('\n');
-    if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r')
-        return "\r\n";
-    return "\n";
+    const std::string_view eol = LineEndAt(text, text.find_first_of("\r\n"));
+    return eol.empty() ? "\n" : eol;
 }
 
 std::string WithKey(std::string_view text, std::string_view section, std::string_view key,
@@ -133,125 +142,12 @@ std::string WithKey(std::string_view text, std::string_view section, std::string
     } else {
         const std::string_view eol = FileEol(text);
         result.append(text);
-        if (!text.empty() && text.back() != '\n')
+        if (!text.empty() && text.back() != '\n' && text.back() != '\r')
             result.append(eol);
         result.append("[").append(section).append("]").append(eol);
         result.append(key).append("=").append(value).append(eol);
     }
     return result;
-}
-
-// Reads a whole regular file of at most MaxFileBytes.
-bool ReadWholeFile(const std::string& path, std::string& content)
-{
-    // O_NONBLOCK keeps a FIFO under the name from blocking the open.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    bool result = true;
-    struct stat status
-    {
-    };
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<uint64_t>(status.st_size) > TIniFile::MaxFileBytes) {
-        result = false;
-    } else {
-        content.clear();
-        content.reserve(static_cast<size_t>(status.st_size));
-        char buffer[64 * 1024];
-        while (true) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            // The limit holds also for a file that grew after the fstat.
-            if (n < 0 || content.size() + static_cast<size_t>(n) > TIniFile::MaxFileBytes) {
-                result = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            content.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    close(fd);
-    return result;
-}
-
-ssize_t WriteSome(int fd, const char* data, size_t size)
-{
-    int64_t& budget = IniFileTestHooks::failWriteAfterBytes;
-    if (budget < 0)
-        return write(fd, data, size);
-    if (budget == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    const ssize_t n = write(fd, data, std::min(size, static_cast<size_t>(budget)));
-    if (n > 0)
-        budget -= n;
-    return n;
-}
-
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = WriteSome(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// A new file in folder, named after the file it will replace.
-int CreateTemporary(const std::filesystem::path& folder, const std::string& baseName,
-                    std::string& tempPath)
-{
-    static unsigned counter = 0;
-    const std::string stem = "." + baseName.substr(0, 64) + ".tmp-" + std::to_string(getpid());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = (folder / (stem + "-" + std::to_string(++counter))).string();
-        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// Puts content under path through a temporary file in folder; mode, when given, is set on it.
-bool ReplaceFile(const std::string& path, const std::filesystem::path& folder,
-                 std::string_view content, const mode_t* mode)
-{
-    std::string tempPath;
-    const int fd =
-        CreateTemporary(folder, std::filesystem::path(path).filename().string(), tempPath);
-    if (fd < 0)
-        return false;
-    bool ok =
-        (mode == nullptr || fchmod(fd, *mode) == 0) && WriteAll(fd, content) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(tempPath.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(tempPath.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the new content is already in place either way.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
-    return true;
-}
-
-// Root may write whatever the permission bits say, so a missing owner write bit counts as
-// read-only on its own. The check is made for the effective user, the one the writes run as.
-bool IsWritable(const std::string& path, const struct stat& status)
-{
-    return (status.st_mode & S_IWUSR) != 0 &&
-           faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 bool IsPlainName(std::string_view name, std::string_view forbidden)
@@ -260,20 +156,59 @@ bool IsPlainName(std::string_view name, std::string_view forbidden)
 }
 } // namespace
 
+struct TIniFile::TLocked
+{
+    std::unique_ptr<FileSystem::TFileLock> Lock;
+    std::string Target; // the file that the name finally names
+    bool Readable = false;
+    std::string Content; // as it stands under the lock, when Readable
+};
+
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
+
+TIniFile::~TIniFile() = default;
+
+std::unique_ptr<TIniFile::TLocked> TIniFile::Lock(const std::string& fullPath)
+{
+    auto locked = std::make_unique<TLocked>();
+    std::optional<std::string> target = FileSystem::ResolveLinks(fullPath);
+    if (!target)
+        return nullptr;
+    locked->Target = std::move(*target);
+    locked->Lock = FileSystem::LockFile(locked->Target);
+    if (!locked->Lock)
+        return nullptr;
+    switch (FileSystem::ReadWholeFile(locked->Target, MaxFileBytes, locked->Content)) {
+    case FileSystem::TReadResult::Read:
+        locked->Readable = true;
+        break;
+    case FileSystem::TReadResult::Missing:
+        locked->Content.clear();
+        locked->Readable = true;
+        break;
+    case FileSystem::TReadResult::Unreadable:
+        locked->Content.clear();
+        break;
+    }
+    return locked;
+}
 
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
                               int32_t defaultValue) const
 {
-    std::string content;
-    if (!ReadWholeFile(FFileName, content))
+    std::string read;
+    if (!FLocked &&
+        FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read) != FileSystem::TReadResult::Read)
         return defaultValue;
+    if (FLocked && !FLocked->Readable)
+        return defaultValue;
+    const std::string_view content = FLocked ? FLocked->Content : read;
     const TKeyPlace place = FindKey(content, section, key);
     if (!place.KeyFound)
         return defaultValue;
     const std::string_view value =
-        std::string_view(content).substr(place.ValueBegin, place.ValueEnd - place.ValueBegin);
-    return TryStrToInt(value).value_or(defaultValue);
+        content.substr(place.ValueBegin, place.ValueEnd - place.ValueBegin);
+    return TryStrToInt(Unquoted(value)).value_or(defaultValue);
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)
@@ -283,40 +218,32 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
                    key.front() != '#',
                "キー名がおかしいよ");
 
-    std::error_code error;
-    std::filesystem::path fullPath = std::filesystem::absolute(FFileName, error);
-    if (error)
-        fullPath = FFileName;
-    fullPath = fullPath.lexically_normal();
-    const std::string path = fullPath.string();
+    const std::string path = FileSystem::FullPath(FFileName);
     const auto fail = [&path] { throw EIniFileError(path + " に書き込めません"); };
 
-    std::string content;
-    mode_t mode = 0;
-    bool exists = false;
-    struct stat status
-    {
-    };
-    if (stat(path.c_str(), &status) == 0) {
-        if (!S_ISREG(status.st_mode) || !IsWritable(path, status))
-            fail();
-        if (!ReadWholeFile(path, content))
-            fail();
-        exists = true;
-        mode = status.st_mode & 07777;
-    } else if (errno != ENOENT) {
+    // A write outside an update takes the lock for itself alone.
+    std::unique_ptr<TLocked> own = FLocked ? nullptr : Lock(path);
+    TLocked* locked = FLocked ? FLocked.get() : own.get();
+    if (!locked || !locked->Readable || !FileSystem::CanReplace(locked->Target))
         fail();
-    }
+    std::string updated = WithKey(locked->Content, section, key, IntToStr(value));
+    if (!FileSystem::ReplaceFile(locked->Target, updated))
+        fail();
+    locked->Content = std::move(updated);
+}
 
-    const std::filesystem::path folder = fullPath.parent_path();
-    struct stat folderStatus
-    {
-    };
-    if (stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode) ||
-        !IsWritable(folder.string(), folderStatus))
-        fail();
+TIniFile::TUpdate::TUpdate(TIniFile& ini) : FIni(ini)
+{
+    ASSERT_MSG(!FIni.FLocked, "更新の中で更新しないでね");
+    FIni.FLocked = Lock(FileSystem::FullPath(FIni.FFileName));
+}
 
-    const std::string updated = WithKey(content, section, key, IntToStr(value));
-    if (!ReplaceFile(path, folder, updated, exists ? &mode : nullptr))
-        fail();
+TIniFile::TUpdate::~TUpdate()
+{
+    FIni.FLocked.reset();
+}
+
+bool TIniFile::TUpdate::Holds() const
+{
+    return FIni.FLocked && FIni.FLocked->Readable;
 }

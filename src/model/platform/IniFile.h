@@ -5,10 +5,17 @@
 // starting with ";" or "#" are comments; anything else is kept but ignored. Section and key names
 // are compared without regard to ASCII letter case, and blanks (spaces, tabs) around names and
 // values are ignored. Only the first section of a name counts, and within it only the first key
-// of a name. Lines end in LF or CRLF; a UTF-8 byte order mark at the start is skipped.
+// of a name. A line ends at LF, CRLF or a CR alone; a UTF-8 byte order mark at the start is
+// skipped. A value in matching double or single quotes reads without them.
+//
+// Writers of one file, in this process or others, take turns: each write holds the file's lock
+// (platform/FileSystem.h), and an update holds it across several reads and writes.
+
+#include "platform/FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +27,9 @@ public:
 
     // Opens nothing; every read and write goes to the file on its own.
     explicit TIniFile(std::string fileName);
+    ~TIniFile();
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
 
     // The value by the integer text rule, or defaultValue for a missing or unreadable file,
     // section or key, or a value that breaks the rule.
@@ -28,20 +38,43 @@ public:
     // Writes value in plain decimal at once. An existing key has its value replaced in place;
     // a new key goes right after the last key line of its section (after the section line when
     // there is none), so comments and blank lines that close a section stay after it; a new
-    // section goes at the end of the file. Every other byte of the file stays as it was. The file
-    // is replaced by renaming a fully written and synced temporary file over it, so it is either
-    // the old or the new content. Throws EIniFileError "<full path> に書き込めません" when the
-    // file or its folder is read-only or anything else fails; the old file is then unchanged.
+    // section goes at the end of the file. Every other byte of the file stays as it was. A file
+    // name that is a symbolic link writes to the file the link names, and the link stays. The
+    // file is replaced by renaming a fully written and synced temporary file over it, so it is
+    // either the old or the new content. Throws EIniFileError "<full path> に書き込めません"
+    // when the file or its folder is read-only or anything else fails; the old file is then
+    // unchanged.
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
 
     const std::string& FileName() const { return FFileName; }
 
+    // A read-apply-write that no other writer of the file comes between: while an update lives,
+    // its ini file object holds the file's lock, reads see the file as it stood when the lock
+    // was taken with this object's own writes applied, and writes take no lock of their own.
+    // Updates of one object do not nest.
+    class TUpdate
+    {
+    public:
+        explicit TUpdate(TIniFile& ini);
+        ~TUpdate();
+        TUpdate(const TUpdate&) = delete;
+        TUpdate& operator=(const TUpdate&) = delete;
+
+        // True when the lock is held and the file could be read (a missing file reads as
+        // empty). When false, writes fail as they would without an update.
+        bool Holds() const;
+
+    private:
+        TIniFile& FIni;
+    };
+
 private:
+    struct TLocked;
+    static std::unique_ptr<TLocked> Lock(const std::string& fullPath);
+
     std::string FFileName;
+    std::unique_ptr<TLocked> FLocked; // while an update lives
 };
 
-namespace IniFileTestHooks {
-// When 0 or more: the number of bytes that writes may still put into temporary files before the
-// disk counts as full (ENOSPC). Each write that gets through uses up its bytes. -1 turns it off.
-inline int64_t failWriteAfterBytes = -1;
-} // namespace IniFileTestHooks
+// The test hook of the file layer, under the name the tests have always used.
+namespace IniFileTestHooks = FileSystemTestHooks;

@@ -1,0 +1,86 @@
+#pragma once
+// What the ini file needs from the operating system, and nothing more. The text logic (finding and
+// replacing keys, line ends) is portable and lives in IniFile.cpp; each system implements these
+// functions in a file of its own (platform/posix, platform/win32), picked by the build.
+//
+// Paths are UTF-8 strings. Every function reports failure by its result and never throws for a
+// failure of the system; the caller turns a failure into the one message it shows.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace FileSystem {
+
+// The absolute form of Path, taken from the process's current folder when Path is relative, with
+// "." and ".." steps and doubled separators removed by the text alone (no link is followed).
+// Path itself when the current folder cannot be found.
+std::string FullPath(const std::string& Path);
+
+enum class TReadResult {
+    Read,       // Content holds the file's bytes
+    Missing,    // no file of that name (nor a link that names one)
+    Unreadable, // anything else: not a regular file, no permission, over MaxBytes, an error
+};
+
+// Reads the whole regular file at Path into Content. Must not block on a FIFO or a device under
+// that name. A file longer than MaxBytes, also one that grows past it while it is read, is
+// Unreadable. Content is unspecified unless the result is Read.
+TReadResult ReadWholeFile(const std::string& Path, size_t MaxBytes, std::string& Content);
+
+// The file that Path finally names: symbolic links are followed until a name that is not a link
+// (it need not exist). A relative link target is taken from the folder of the link. The result
+// is a full path. nullopt for a loop, a chain longer than the system allows, or a link that
+// cannot be read. Where the system has no such links, Path's full path.
+std::optional<std::string> ResolveLinks(const std::string& Path);
+
+// An exclusive lock that serializes every writer of one file, across processes. It lives in a
+// lock file beside the file (LockFileName), not on the file itself: the file is replaced by a
+// rename, which a lock on the replaced file would not survive. Destroying the object releases the
+// lock; a process that dies releases it too. Releasing removes the lock file (where the folder
+// allows it), so nothing stays behind; a process that was waiting on the removed file must notice
+// and lock the file then under the name instead. A lock file that a dead process left behind is
+// taken over by the next writer and removed by it. A process that forks while it holds the lock
+// shares it with the child.
+class TFileLock
+{
+public:
+    virtual ~TFileLock() = default;
+};
+
+// Takes the lock of the file at Path (a path that ResolveLinks gave), waiting as long as another
+// process or another TFileLock of this process holds it. nullptr when it cannot be taken, such
+// as in a folder that cannot be written to.
+std::unique_ptr<TFileLock> LockFile(const std::string& Path);
+
+// Whether ReplaceFile may replace Path: the file is missing or is a regular file that the
+// effective user may write (a file without the owner's write bit counts as read-only, also for
+// an administrator), and its folder exists and may be written to.
+bool CanReplace(const std::string& Path);
+
+// Puts Content under Path, whole: Content goes into the temporary file TemporaryFileName(Path)
+// beside it, is flushed to the disk and renamed over Path, so that Path holds either its old or
+// its new content at every moment, also when the process dies. An existing file keeps its
+// permission bits, and its owner and group where the user may set them. A temporary file that an
+// earlier writer left behind is removed or reused first; after a failure the temporary file is
+// gone and Path is unchanged. The caller holds LockFile(Path), which makes the fixed temporary
+// name safe. Writes to the temporary file honour FileSystemTestHooks::failWriteAfterBytes.
+bool ReplaceFile(const std::string& Path, std::string_view Content);
+
+// The names beside Path that LockFile and ReplaceFile use: "." + file name + ".lock" and
+// "." + file name + ".tmp" in Path's folder, with a long file name cut to its first
+// MaxNameInAuxiliary bytes so that the names fit every file system.
+constexpr size_t MaxNameInAuxiliary = 200;
+std::string LockFileName(const std::string& Path);
+std::string TemporaryFileName(const std::string& Path);
+
+} // namespace FileSystem
+
+namespace FileSystemTestHooks {
+// When 0 or more: the number of bytes that writes may still put into temporary files before the
+// disk counts as full (ENOSPC). Each write that gets through uses up its bytes. -1 turns it off.
+inline int64_t failWriteAfterBytes = -1;
+} // namespace FileSystemTestHooks
