@@ -1,6 +1,9 @@
 // The game flow without a toolkit: start-up, the commands, the mouse protocol, whole games to a
 // win, to a dead end and to abandonment, and what each of them writes to the results file.
 
+#include "LayoutCheck.h"
+#include "LayoutFile.h"
+#include "Layouts.h"
 #include "PlaySession.h"
 #include "Texts.h"
 #include "platform/Errors.h"
@@ -470,5 +473,50 @@ TEST_F(GameFlow, RepaintsLeaveNothingOfEarlierFramesAndPreviews)
     Game.U1Click();
     EXPECT_EQ(Game.HoverKind(), 0);
     EXPECT_TRUE(Game.Picture() == tilesOnly);
+}
+} // namespace
+
+namespace {
+// A layout whose slots can each be taken away one at a time but never dealt in pairs.
+class PairlessLayout : public GameFlow
+{
+protected:
+    void SetUp() override
+    {
+        Home = std::filesystem::current_path();
+        Folder = S.ScorePath().parent_path() / "pairless";
+        std::filesystem::create_directory(Folder);
+        ASSERT_TRUE(WriteLayoutFile((Folder / "dragon.pzl").string(), SlotCells(PairlessAnchors()),
+                                    TileCount));
+        std::filesystem::current_path(Folder);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(Home);
+        GameFlow::TearDown();
+    }
+    std::filesystem::path Home, Folder;
+};
+
+TEST_F(PairlessLayout, TheDealIsRefusedAndTheGameGoesOn)
+{
+    Window.NumberAnswers.push_back(7);
+    try {
+        Game.S1Click();
+        ADD_FAILURE() << "dealt";
+    } catch (const EDealRefused& error) {
+        EXPECT_EQ(error.what(), UnfinishedDealText());
+    }
+    // The board made for the game stays, without tiles; the window was told of no game.
+    ASSERT_NE(Game.Board(), nullptr);
+    EXPECT_EQ(Window.Caption, "ポラミナ");
+    EXPECT_FALSE(Window.R1Enabled);
+    // With the shipped layout back the next game is dealt; the refused one counts no loss.
+    std::filesystem::current_path(Home);
+    Window.BoxAnswers.push_back(mrYes);
+    Game.N1Click();
+    EXPECT_EQ(Window.Requests.back(), EndQuestion);
+    EXPECT_EQ(Game.Board()->Count(), TileCount);
+    EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
 }
 } // namespace
