@@ -2,8 +2,9 @@
 # Cross-compiled (cmake/mingw-w64.cmake), the tools that run during the build are made for the
 # build machine, the tests run under Wine, and GoogleTest is built from its sources.
 
-# -static takes libstdc++, libgcc and winpthread into the programs.
-add_link_options(-static)
+# -static takes libstdc++, libgcc and winpthread into the programs; a release build leaves the
+# symbols out.
+add_link_options(-static $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 if(NOT CMAKE_CROSSCOMPILING)
     return()

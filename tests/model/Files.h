@@ -32,17 +32,26 @@ inline std::filesystem::path MakeTempFolder(const std::string& Prefix)
     }
 }
 
+// Removes Folder with everything in it, also what a test made read-only (Windows removes no
+// read-only file).
+inline void RemoveTree(const std::filesystem::path& Folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(Folder, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+        if (!it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(Folder, ignored);
+}
+
 // A folder of its own for one test, removed with everything in it at the end.
 class TempDir
 {
 public:
     TempDir() : FPath(MakeTempFolder("poramina-test-")) {}
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(FPath, ignored);
-    }
+    ~TempDir() { RemoveTree(FPath); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
@@ -51,4 +60,25 @@ public:
 
 private:
     std::filesystem::path FPath;
+};
+
+// The process's current folder set to Folder for the object's lifetime.
+class TCurrentFolder
+{
+public:
+    explicit TCurrentFolder(const std::filesystem::path& Folder)
+        : FBefore(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(Folder);
+    }
+    ~TCurrentFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(FBefore, ignored);
+    }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path FBefore;
 };

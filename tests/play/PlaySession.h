@@ -3,6 +3,7 @@
 // clicks that land on a tile's top surface, found through the flow's own picking.
 
 #include "FakeWindow.h"
+#include "Files.h"
 #include "Game.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/IniFile.h"
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 struct TPoint
@@ -26,8 +26,7 @@ class TPlaySession
 public:
     TPlaySession()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "play-XXXXXX").string();
-        FFolder = mkdtemp(pattern.data());
+        FFolder = MakeTempFolder("play-");
         SetExecutableFolder(FFolder.string() + "/");
         Window.Game = &Game;
         Game.FormCreate();

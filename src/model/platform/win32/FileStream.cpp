@@ -1,6 +1,7 @@
 #include "platform/FileStream.h"
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/win32/WinText.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ TFileStream::TFileStream(const std::string& FileName)
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (FHandle == INVALID_HANDLE_VALUE) {
         const DWORD reason = GetLastError();
-        throw EFOpenError("ファイル " + FullPathName(FileName) + " を開けません。" +
+        throw EFOpenError("ファイル " + FileSystem::FullPath(FileName) + " を開けません。" +
                           SystemMessage(reason));
     }
 }

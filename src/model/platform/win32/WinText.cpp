@@ -42,20 +42,3 @@ std::string SystemMessage(unsigned long Code)
     LocalFree(buffer);
     return message;
 }
-
-std::string FullPathName(const std::string& FileName)
-{
-    const std::wstring name = Utf16(FileName);
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0)
-            return FileName;
-        if (length < full.size()) {
-            full.resize(length);
-            return Utf8(full);
-        }
-        full.resize(length);
-    }
-}

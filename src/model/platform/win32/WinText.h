@@ -11,6 +11,3 @@ std::string Utf8(std::wstring_view Text);
 // full stop it ends with.
 std::string SystemMessage(unsigned long Code);
 
-// The full path of a file name, relative names taken from the current folder; the name itself
-// when the system cannot make one.
-std::string FullPathName(const std::string& FileName);
