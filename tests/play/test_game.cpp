@@ -1,6 +1,7 @@
 // The game flow without a toolkit: start-up, the commands, the mouse protocol, whole games to a
 // win, to a dead end and to abandonment, and what each of them writes to the results file.
 
+#include "DeadEnd.h"
 #include "PlaySession.h"
 #include "Texts.h"
 #include "platform/Errors.h"
@@ -36,37 +37,6 @@ protected:
         ASSERT_EQ(Game.Board(), nullptr);
     }
 };
-
-struct TMove
-{
-    TXYZ First, Second;
-};
-
-// A game and its first free matching pairs in grid order, up to the move that ends in a dead end.
-std::pair<int32_t, std::vector<TMove>> FindDeadEnd()
-{
-    for (int32_t number = 1; number <= 50; ++number) {
-        auto board = DealtBoard(number);
-        std::vector<TMove> moves;
-        for (;;) {
-            const auto free = FreeTiles(*board);
-            std::optional<TMove> move;
-            for (size_t i = 0; i < free.size() && !move; ++i)
-                for (size_t j = i + 1; j < free.size() && !move; ++j)
-                    if (KindAt(*board, free[i]) == KindAt(*board, free[j]))
-                        move = TMove{free[i], free[j]};
-            if (!move)
-                break;
-            moves.push_back(*move);
-            const int32_t result = board->RemovePair(move->First, move->Second);
-            if (result == RemoveDeadEnd)
-                return {number, moves};
-            if (result != RemovePlayOn)
-                break;
-        }
-    }
-    return {0, {}};
-}
 
 TEST_F(GameFlow, StartsWithoutAGame)
 {
@@ -147,9 +117,10 @@ TEST_F(GameFlow, WinCountsOnceTheBoxHasClosed)
 
 TEST_F(GameFlow, DeadEndCountsALossAndKeepsTheBoard)
 {
-    const auto [number, moves] = FindDeadEnd();
-    ASSERT_NE(number, 0) << "no dead end among the games tried";
-    ASSERT_TRUE(S.Select(number));
+    const auto game = FindDeadEnd();
+    ASSERT_TRUE(game) << "no dead end among the games tried";
+    const std::vector<TMove>& moves = game->Moves;
+    ASSERT_TRUE(S.Select(game->Number));
     for (size_t i = 0; i + 1 < moves.size(); ++i)
         ASSERT_TRUE(S.Remove(moves[i].First, moves[i].Second));
     bool boxCameFirst = false;

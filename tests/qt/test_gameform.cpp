@@ -2,6 +2,7 @@
 // games played with the mouse to a win, to a dead end and to abandonment.
 
 #include "AppTest.h"
+#include "DeadEnd.h"
 #include "StageNumDialog.h"
 #include "platform/Errors.h"
 
@@ -82,8 +83,8 @@ TState StateOf(const TForm1& Form)
             Form.Game().UndoBoard(),      cells(Form.Game().UndoBoard()),
             Text(Form.Game().Selected()), Form.Game().Selecting(),
             Form.Game().Played(),         Form.Game().GameNumber(),
-            Form.windowTitle(),    Form.U1->isEnabled(),
-            Form.R1->isEnabled(),  Form.Game().HoverKind(),
+            Form.windowTitle(),           Form.U1->isEnabled(),
+            Form.R1->isEnabled(),         Form.Game().HoverKind(),
             Form.Game().HoverKind2(),     Form.AreaImage->Picture().copy()};
 }
 
@@ -109,44 +110,6 @@ QString Difference(const TState& A, const TState& B)
     return {};
 }
 
-struct TMove
-{
-    TXYZ First, Second;
-};
-
-// A game and an order of free matching pairs, always the first such pair in the order the grid is
-// read, that ends in a dead end: the model's own play, to be replayed in the window.
-struct TDeadEndGame
-{
-    int32_t Number = 0;
-    std::vector<TMove> Moves;
-};
-
-std::optional<TDeadEndGame> FindDeadEnd()
-{
-    for (int32_t number = 1; number <= 50; ++number) {
-        auto board = DealtBoard(number);
-        TDeadEndGame game{number, {}};
-        for (;;) {
-            const auto free = FreeTiles(*board);
-            std::optional<TMove> move;
-            for (size_t i = 0; i < free.size() && !move; ++i)
-                for (size_t j = i + 1; j < free.size() && !move; ++j)
-                    if (KindAt(*board, free[i]) == KindAt(*board, free[j]))
-                        move = TMove{free[i], free[j]};
-            if (!move)
-                break;
-            game.Moves.push_back(*move);
-            const int32_t result = board->RemovePair(move->First, move->Second);
-            if (result == RemoveDeadEnd)
-                return game;
-            if (result != RemovePlayOn)
-                break;
-        }
-    }
-    return std::nullopt;
-}
-
 enum TCommand { Start, Select, Retry, Close, Exit };
 enum TTarget { SelectedTile, OtherKind, Blocked, Blank };
 enum THeld { LeftOnFirstClick, LeftOnSecondClick, RightWithSelection };
@@ -165,7 +128,8 @@ class TestGameForm : public QObject
     bool SelectGame(int32_t Number)
     {
         Script().WorkDialog(TypeNumber(QString::number(Number)));
-        return S->Press(Qt::Key_F3) && Form().Game().Board() && Form().Game().GameNumber() == Number;
+        return S->Press(Qt::Key_F3) && Form().Game().Board() &&
+               Form().Game().GameNumber() == Number;
     }
 
     bool RemoveByClicks(const TXYZ& First, const TXYZ& Second)
@@ -192,7 +156,8 @@ class TestGameForm : public QObject
             if (!RemoveByClicks(Trace.Pairs[i].First, Trace.Pairs[i].Second))
                 return false;
             if (i + 1 < Trace.Pairs.size() &&
-                (!Form().Game().Board() || Form().Game().Board()->Count() != TileCount - 2 * int32_t(i + 1)))
+                (!Form().Game().Board() ||
+                 Form().Game().Board()->Count() != TileCount - 2 * int32_t(i + 1)))
                 return false;
         }
         return boxCameFirst && !Form().Game().Board() && Script().Pending() == 0;

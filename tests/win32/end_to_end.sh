@@ -90,19 +90,25 @@ click_at() { # ORIGIN_X ORIGIN_Y X Y
     sleep 0.3
 }
 
+# The game selected, the pointer on the first tile, the play area cut out as NAME-area.png; the
+# area's screen position is left in ox and oy.
+deal_and_hover() { # NAME MAIN_WINDOW
+    xdotool windowfocus --sync "$2" || true
+    select_game "$2"
+    shot "$1-dealt"
+    read -r ox oy < <(area_origin "$1-dealt")
+    pointer_at "$ox" "$oy" "${first[@]}"
+    shot "$1-hover"
+    crop_area "$1-hover" "$ox" "$oy" "$1-area"
+}
+
 # --- Linux ------------------------------------------------------------------------------------
 xdotool mousemove 0 0
 (cd "$(dirname "$linux_game")" && QT_QPA_PLATFORM= exec "./$(basename "$linux_game")") &
 linux=$!
 trap 'kill $linux 2>/dev/null || true' EXIT
 window=$(wait_window '^ポラミナ$')
-xdotool windowfocus --sync "$window"
-select_game "$window"
-shot linux-dealt
-read -r ox oy < <(area_origin linux-dealt)
-pointer_at "$ox" "$oy" "${first[@]}"
-shot linux-hover
-crop_area linux-hover "$ox" "$oy" linux-area
+deal_and_hover linux "$window"
 kill $linux
 wait $linux 2>/dev/null || true
 xdotool mousemove 0 0
@@ -117,13 +123,7 @@ windows=$!
 trap 'kill $windows 2>/dev/null || true' EXIT
 window=$(wait_window '^ポラミナ$')
 shot windows-start
-xdotool windowfocus --sync "$window" || true
-select_game "$window"
-shot windows-dealt
-read -r ox oy < <(area_origin windows-dealt)
-pointer_at "$ox" "$oy" "${first[@]}"
-shot windows-hover
-crop_area windows-hover "$ox" "$oy" windows-area
+deal_and_hover windows "$window"
 
 differing=$(compare -metric AE "$out/linux-area.png" "$out/windows-area.png" \
     "$out/area-difference.png" 2>&1 || true)

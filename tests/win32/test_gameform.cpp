@@ -1,6 +1,7 @@
 // The main window on Win32 under real messages: start-up, the menu and its keys, the painted play
 // area, the cursor, and games played with clicks to a win and to a dead end.
 
+#include "DeadEnd.h"
 #include "WindowTest.h"
 
 #include <regex>
@@ -19,44 +20,6 @@ std::string Caption(int32_t Number)
 bool SameCells(const TBoard* A, const TBoard* B)
 {
     return A && B && A->Cells() == B->Cells() && A->Count() == B->Count();
-}
-
-struct TMove
-{
-    TXYZ First, Second;
-};
-
-// A game and an order of free matching pairs, always the first such pair in the order the grid is
-// read, that ends in a dead end.
-struct TDeadEndGame
-{
-    int32_t Number = 0;
-    std::vector<TMove> Moves;
-};
-
-std::optional<TDeadEndGame> FindDeadEnd()
-{
-    for (int32_t number = 1; number <= 50; ++number) {
-        auto board = DealtBoard(number);
-        TDeadEndGame game{number, {}};
-        for (;;) {
-            const auto free = TilesWhere(*board, true);
-            std::optional<TMove> move;
-            for (size_t i = 0; i < free.size() && !move; ++i)
-                for (size_t j = i + 1; j < free.size() && !move; ++j)
-                    if (KindAt(*board, free[i]) == KindAt(*board, free[j]))
-                        move = TMove{free[i], free[j]};
-            if (!move)
-                break;
-            game.Moves.push_back(*move);
-            const int32_t result = board->RemovePair(move->First, move->Second);
-            if (result == RemoveDeadEnd)
-                return game;
-            if (result != RemovePlayOn)
-                break;
-        }
-    }
-    return std::nullopt;
 }
 
 // Notes every sign of the menu bar being opened by the keyboard (the system's key-menu command, a
