@@ -38,7 +38,7 @@ const TDealWork& Work()
         engine.LogBounds(&w.Bounds);
         w.GameEnd.push_back(0);
         for (int32_t number = 1; number <= Games; ++number) {
-            engine.Run(number);
+            engine.Run(number, MaxDealAttempts);
             w.GameEnd.push_back(w.Bounds.size());
             if (static_cast<int64_t>(w.GameEnd[number] - w.GameEnd[number - 1]) != engine.Draws()) {
                 std::fprintf(stderr, "poramina-bench: game %d logged the wrong draws\n", number);
@@ -96,7 +96,7 @@ void BenchEngineAlone(benchmark::State& state)
     TDealEngine engine(slots);
     for (auto _ : state) {
         for (int32_t number = 1; number <= Games; ++number)
-            engine.Run(number);
+            engine.Run(number, MaxDealAttempts);
         benchmark::DoNotOptimize(engine.Pairs().data());
     }
     CountDeals(state);
@@ -111,7 +111,7 @@ void BenchLiteral(benchmark::State& state)
     for (auto _ : state) {
         for (int32_t number = 1; number <= Games; ++number) {
             work.Layout.ApplyTo(board);
-            TLiteralDeal(board, nullptr).Run(number);
+            TLiteralDeal(board, nullptr).Run(number, MaxDealAttempts);
             board.UpdateFreeList();
         }
         benchmark::DoNotOptimize(board.Cells().data());

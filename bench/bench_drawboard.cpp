@@ -72,6 +72,20 @@ void BM_DrawBoard(benchmark::State& state)
 }
 BENCHMARK(BM_DrawBoard);
 
+// What a repaint after a removal, an undo or a deal adds to one on a pointer movement: the tiles
+// drawn again from the cells.
+void BM_DrawTiles(benchmark::State& state)
+{
+    const TBoard& board = *Dealt().Game.Board();
+    const TPicture faces = ShippedTileSheet().Doubled();
+    TPicture picture(AreaWidth, AreaHeight);
+    for (auto _ : state) {
+        DrawTiles(picture, board, faces);
+        benchmark::DoNotOptimize(picture.Bits());
+    }
+}
+BENCHMARK(BM_DrawTiles);
+
 // The first pair of the deal taken by two clicks and given back by Undo: three repaints, of
 // which the removal and the undo draw the tiles again from the cells.
 void BM_RemovalAndUndo(benchmark::State& state)

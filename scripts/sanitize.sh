@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game, its tools and its tests with AddressSanitizer (LeakSanitizer included) and
-# UndefinedBehaviorSanitizer into build-asan/, and runs the whole test suite there. Undefined
+# UndefinedBehaviorSanitizer into build-asan/, with the standard library's own checks of indexes
+# and preconditions (_GLIBCXX_ASSERTIONS), and runs the whole test suite there. Undefined
 # behaviour stops the program like any other sanitizer report, so every report fails the test
 # that caused it. Leaks that libraries of the system leave at exit are suppressed by
 # tests/lsan.supp, which names only such libraries.
@@ -9,6 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-asan
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+flags="$flags -D_GLIBCXX_ASSERTIONS"
 
 start=$SECONDS
 # -O1 and line tables only: half the compile time of -O2 -g, and stack traces still name every

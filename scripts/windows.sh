@@ -9,12 +9,13 @@ dir=${1:-$root/build-win}
 BUILD_TYPE=${BUILD_TYPE:-Release} "$root/scripts/build.sh" "$dir" \
     --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
 
-# The build's Wine prefix, made once (wine-run makes it on first use), and one Wine server that
-# stays up for the whole run rather than starting again for each test.
+# The build's Wine prefix, made once (wine-run makes it on first use), and one Wine server with
+# its services that stays up for the whole run rather than starting again for each test.
 export WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all
 "$dir/wine-run" --version >/dev/null
 wineserver -p </dev/null >/dev/null 2>&1 || true # one may be up already
 trap 'wineserver -k 2>/dev/null || true' EXIT
+"$dir/wine-run" cmd /c exit >/dev/null
 
 xvfb-run -a -s "-screen 0 1024x768x24" \
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"

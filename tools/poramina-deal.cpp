@@ -2,6 +2,7 @@
 //
 //   poramina-deal LAYOUT NUMBER
 //   poramina-deal --check LAYOUT FIRST LAST
+//   poramina-deal --help | -h | --version
 
 #include "DealCheck.h"
 #include "LayoutCheck.h"
@@ -21,6 +22,16 @@
 namespace {
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+
+constexpr const char* Usage =
+    "usage: poramina-deal LAYOUT NUMBER\n"
+    "       poramina-deal --check LAYOUT FIRST LAST\n"
+    "\n"
+    "The first form prints \"attempts A draws D\" and the 72 pairs of game NUMBER (1 to 1000000)\n"
+    "in the order they were dealt, one a line: x1 y1 z1 x2 y2 z2 kind. Taking the pairs away in\n"
+    "this order clears the board. The second form deals and replays the games FIRST to LAST.\n"
+    "Exit status: 0 done, 1 a checked game failed, 2 wrong arguments or a layout or game that\n"
+    "cannot be dealt.\n";
 
 struct UsageError
 {
@@ -93,10 +104,10 @@ int CheckDeals(const std::string& layoutFile, const std::string& firstText,
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     for (int32_t number : result.FirstFailures)
-        std::fprintf(stderr, "game %d failed its replay\n", number);
-    std::printf("checked %lld deals, %lld failed in %.2f s\n",
+        std::fprintf(stderr, "game %d failed its deal or its replay\n", number);
+    std::printf("checked %lld deals, %lld failed, at most %d attempts (game %d) in %.2f s\n",
                 static_cast<long long>(result.Checked), static_cast<long long>(result.Failed),
-                seconds.count());
+                result.MostAttempts, result.MostAttemptsNumber, seconds.count());
     return result.Failed == 0 && result.Checked == int64_t{last} - first + 1 ? 0 : ExitFailed;
 }
 
@@ -104,12 +115,20 @@ int Run(const std::vector<std::string>& arguments)
 {
     const size_t count = arguments.size();
     const std::string mode = count > 1 ? arguments[1] : "";
+    if ((mode == "--help" || mode == "-h") && count == 2) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (mode == "--version" && count == 2) {
+        std::puts("poramina-deal " PORAMINA_VERSION);
+        return 0;
+    }
     if (mode == "--check" && count == 5)
         return CheckDeals(arguments[2], arguments[3], arguments[4]);
-    if (mode != "--check" && count == 3)
+    if (!mode.starts_with("-") && count == 3)
         return PrintDeal(arguments[1], arguments[2]);
     throw UsageError{"wrong arguments (usage: poramina-deal LAYOUT NUMBER, or "
-                     "poramina-deal --check LAYOUT FIRST LAST)"};
+                     "poramina-deal --check LAYOUT FIRST LAST; --help tells more)"};
 }
 } // namespace
 

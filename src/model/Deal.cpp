@@ -1,5 +1,5 @@
-#include "DealEngine.h"
 #include "LayoutCheck.h"
+#include "LayoutDeal.h"
 #include "platform/Assert.h"
 
 #include <optional>
@@ -12,11 +12,11 @@ struct TDealtLayout
 {
     TCells Cells{};
     std::optional<TLayoutProblem> Problem;
-    std::unique_ptr<TSlotLayout> Slots;
-    std::unique_ptr<TDealEngine> Engine;
+    bool OtherValues = false;
+    std::unique_ptr<TLayoutDeal> Deal;
 };
 
-const TDealtLayout& LayoutOf(const TCells& cells)
+TDealtLayout& LayoutOf(const TCells& cells)
 {
     static std::unique_ptr<TDealtLayout> last;
     if (last && last->Cells == cells)
@@ -24,10 +24,9 @@ const TDealtLayout& LayoutOf(const TCells& cells)
     auto layout = std::make_unique<TDealtLayout>();
     layout->Cells = cells;
     layout->Problem = FindLayoutProblem(cells);
-    if (!layout->Problem) {
-        layout->Slots = std::make_unique<TSlotLayout>(cells);
-        layout->Engine = std::make_unique<TDealEngine>(*layout->Slots);
-    }
+    layout->OtherValues = HoldsOtherValues(cells);
+    if (!layout->Problem)
+        layout->Deal = std::make_unique<TLayoutDeal>(cells);
     last = std::move(layout);
     return *last;
 }
@@ -37,22 +36,28 @@ void TBoard::Deal(int32_t Number, TDealTrace* Trace)
 {
     ASSERT_MSG(FCount == TileCount, "144個でないとだめよ");
     // The deal tries until an attempt succeeds, so whatever could never succeed is refused first.
-    const TDealtLayout& layout = LayoutOf(FCells);
+    TDealtLayout& layout = LayoutOf(FCells);
     if (layout.Problem)
         throw EDealRefused(LayoutProblemText(*layout.Problem));
     if (!IsDealableNumber(Number))
         throw EDealRefused(UndealableNumberText(Number));
 
-    TDealEngine& engine = *layout.Engine;
-    engine.Run(Number);
-    const TSlotLayout& slots = *layout.Slots;
-    for (int32_t slot = 0; slot < slots.SlotCount(); ++slot)
-        FCells[static_cast<size_t>(slots.CellOf(slot))] = engine.KindOf(slot);
+    TLayoutDeal& deal = *layout.Deal;
+    const bool dealt = deal.Run(Number);
     if (Trace)
-        engine.WriteTrace(*Trace);
-    // Now every slot holds a tile and nothing else does, so the free tiles are the slots that
-    // were free with every slot present: the list UpdateFreeList would build.
-    if (FFreeList)
+        deal.Engine().WriteTrace(*Trace);
+    // The board is as it was: the engine deals on its own tables.
+    if (!dealt)
+        throw EDealRefused(UnfinishedDealText());
+    const TSlotLayout& slots = deal.Slots();
+    for (int32_t slot = 0; slot < slots.SlotCount(); ++slot)
+        FCells[static_cast<size_t>(slots.CellOf(slot))] = deal.Engine().KindOf(slot);
+    // Now every slot holds a tile and, in a plain layout, nothing else does, so the free tiles
+    // are the slots that were free with every slot present: the list UpdateFreeList would build.
+    // Cells that the deal dealt around count as tiles in play, so with those it is built anew.
+    if (layout.OtherValues)
+        UpdateFreeList();
+    else if (FFreeList)
         *FFreeList = slots.FreeListAtStart();
     else
         FFreeList = std::make_unique<TXYZList>(slots.FreeListAtStart());

@@ -1,6 +1,7 @@
 #include "DealCheck.h"
 
 #include "LayoutCheck.h"
+#include "LayoutDeal.h"
 #include "platform/Assert.h"
 
 #include <array>
@@ -59,35 +60,60 @@ bool ReplaySlots(const TSlotLayout& slots, size_t pairCount, TPairAt pairAt, TKi
     return left == 0;
 }
 
-// Deals each number with the engine that Deal uses and replays it on the slot tables.
+// One number, dealt as Deal deals it and replayed: whether the deal was made and holds, and how
+// many attempts it took.
+struct TNumberCheck
+{
+    bool Held = false;
+    int32_t Attempts = 0;
+};
+
+// Deals each number with the engine that Deal uses and replays it on the slot tables. A layout
+// with cells that the deal dealt around is dealt and replayed on a board instead: those cells
+// block in play, which the slot tables do not know.
 TCheckResult CheckNumbers(const TLayout& layout, int32_t first, int32_t last, int32_t step)
 {
     // A layout that Deal refuses fails every number; no slot tables are made for it.
-    std::unique_ptr<TSlotLayout> slots;
-    std::unique_ptr<TDealEngine> engine;
-    if (layout.Count == TileCount && !FindLayoutProblem(layout.Cells)) {
-        slots = std::make_unique<TSlotLayout>(layout.Cells);
-        engine = std::make_unique<TDealEngine>(*slots);
-    }
-    auto check = [&](int32_t number) {
-        if (!engine || !IsDealableNumber(number))
-            return false;
-        try {
-            engine->Run(number);
-        } catch (const std::exception&) {
-            return false;
+    const bool dealable = layout.Count == TileCount && !FindLayoutProblem(layout.Cells);
+    const bool plain = dealable && !HoldsOtherValues(layout.Cells);
+    std::unique_ptr<TLayoutDeal> deal;
+    if (plain)
+        deal = std::make_unique<TLayoutDeal>(layout.Cells);
+    auto check = [&](int32_t number) -> TNumberCheck {
+        if (!dealable || !IsDealableNumber(number))
+            return {};
+        if (!plain) {
+            TDealTrace trace;
+            const bool held = CheckDeal(layout, number, &trace);
+            return {held, trace.Attempts};
         }
-        const auto& pairs = engine->Pairs();
-        return ReplaySlots(
-            *slots, pairs.size(),
-            [&](size_t i) { return std::pair<int32_t, int32_t>(pairs[i].First, pairs[i].Second); },
-            [&](int32_t slot) { return engine->KindOf(slot); });
+        bool dealt = false;
+        try {
+            dealt = deal->Run(number);
+        } catch (const std::exception&) {
+            return {};
+        }
+        const TDealEngine& engine = deal->Engine();
+        const auto& pairs = engine.Pairs();
+        const bool held =
+            dealt && ReplaySlots(
+                         deal->Slots(), pairs.size(),
+                         [&](size_t i) {
+                             return std::pair<int32_t, int32_t>(pairs[i].First, pairs[i].Second);
+                         },
+                         [&](int32_t slot) { return engine.KindOf(slot); });
+        return {held, engine.Attempts()};
     };
 
     TCheckResult result;
     for (int64_t number = first; number <= last; number += step) {
         ++result.Checked;
-        if (!check(static_cast<int32_t>(number))) {
+        const TNumberCheck checked = check(static_cast<int32_t>(number));
+        if (checked.Attempts > result.MostAttempts) {
+            result.MostAttempts = checked.Attempts;
+            result.MostAttemptsNumber = static_cast<int32_t>(number);
+        }
+        if (!checked.Held) {
             ++result.Failed;
             if (result.FirstFailures.size() < MaxReportedFailures)
                 result.FirstFailures.push_back(static_cast<int32_t>(number));
@@ -101,6 +127,13 @@ void AddShare(TCheckResult& total, const TCheckResult& share)
 {
     total.Checked += share.Checked;
     total.Failed += share.Failed;
+    // Of two games with as many attempts, the smaller number is named.
+    if (share.MostAttempts > total.MostAttempts ||
+        (share.MostAttempts == total.MostAttempts &&
+         share.MostAttemptsNumber < total.MostAttemptsNumber)) {
+        total.MostAttempts = share.MostAttempts;
+        total.MostAttemptsNumber = share.MostAttemptsNumber;
+    }
     for (int32_t number : share.FirstFailures)
         if (total.FirstFailures.size() < MaxReportedFailures)
             total.FirstFailures.push_back(number);
@@ -123,6 +156,8 @@ struct WorkerReport
 {
     int64_t checked = 0;
     int64_t failed = 0;
+    int32_t mostAttempts = 0;
+    int32_t mostAttemptsNumber = 0;
     int32_t failures[MaxReportedFailures] = {};
     int32_t failureCount = 0;
 };
@@ -147,6 +182,8 @@ bool ReadAll(int fd, void* buffer, size_t size)
         const TCheckResult result = CheckNumbers(layout, first, last, step);
         report.checked = result.Checked;
         report.failed = result.Failed;
+        report.mostAttempts = result.MostAttempts;
+        report.mostAttemptsNumber = result.MostAttemptsNumber;
         for (int32_t number : result.FirstFailures)
             report.failures[report.failureCount++] = number;
     } catch (const std::exception&) {
@@ -191,6 +228,8 @@ TCheckResult CheckShares(const TLayout& layout, int32_t first, int32_t last, int
         TCheckResult share;
         share.Checked = report.checked;
         share.Failed = report.failed;
+        share.MostAttempts = report.mostAttempts;
+        share.MostAttemptsNumber = report.mostAttemptsNumber;
         share.FirstFailures.assign(report.failures, report.failures + report.failureCount);
         AddShare(total, share);
     }
@@ -237,10 +276,11 @@ bool ReplayDealFast(const TSlotLayout& Slots, const TBoard& Board, const TDealTr
         [&](int32_t slot) { return kinds[static_cast<size_t>(slot)]; });
 }
 
-bool CheckDeal(const TLayout& Layout, int32_t Number)
+bool CheckDeal(const TLayout& Layout, int32_t Number, TDealTrace* Trace)
 {
     TBoard board;
-    TDealTrace trace;
+    TDealTrace own;
+    TDealTrace& trace = Trace ? *Trace : own;
     Layout.ApplyTo(board);
     try {
         board.Deal(Number, &trace);

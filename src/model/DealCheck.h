@@ -26,14 +26,16 @@ bool ReplayDeal(TBoard& Board, const TDealTrace& Trace);
 // after every pair. The board is left as it is.
 bool ReplayDealFast(const TSlotLayout& Slots, const TBoard& Board, const TDealTrace& Trace);
 
-// Deals and replays one game on a fresh board.
-bool CheckDeal(const TLayout& Layout, int32_t Number);
+// Deals and replays one game on a fresh board; the trace, when given, gets the deal's.
+bool CheckDeal(const TLayout& Layout, int32_t Number, TDealTrace* Trace = nullptr);
 
 struct TCheckResult
 {
     int64_t Checked = 0;
     int64_t Failed = 0;
     std::vector<int32_t> FirstFailures; // the first few failing numbers
+    int32_t MostAttempts = 0;           // the most attempts any deal made, dealt or not
+    int32_t MostAttemptsNumber = 0;     // the first number that made them
 };
 
 // Deals the numbers First to Last with Deal's engine and replays them the way ReplayDealFast

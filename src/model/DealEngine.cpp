@@ -69,19 +69,37 @@ TDealEngine::TDealEngine(const TSlotLayout& Layout) : FLayout(Layout)
         FWaitingAtStart[static_cast<size_t>(slot)] = !Layout.FreeAtStart().Contains(slot);
 }
 
-void TDealEngine::Run(int32_t Number)
+bool TDealEngine::Run(int32_t Number, int32_t MaxAttempts)
 {
     sgenrand(Number);
+    FNumber = Number;
     FAttempts = 0;
     FDraws = 0;
-    TPairPool left;
+    return MakeAttempts(MaxAttempts);
+}
+
+bool TDealEngine::GoOn(const TDealEngine& Before, int32_t MaxAttempts)
+{
+    FNumber = Before.FNumber;
+    FAttempts = Before.FAttempts;
+    FDraws = Before.FDraws;
+    return MakeAttempts(MaxAttempts);
+}
+
+bool TDealEngine::MakeAttempts(int32_t MaxAttempts)
+{
     // Every attempt starts from the full layout; the generator goes on where the last one
     // stopped.
-    do {
+    TPairPool left;
+    while (FAttempts < MaxAttempts) {
         ++FAttempts;
         ResetPlaced();
-    } while (!DealAttempt(left));
-    ASSERT_MSG(left.Empty(), "あれ？" + std::to_string(Number));
+        if (DealAttempt(left)) {
+            ASSERT_MSG(left.Empty(), "あれ？" + std::to_string(FNumber));
+            return true;
+        }
+    }
+    return false;
 }
 
 TPairPool TDealEngine::InitPairPool()

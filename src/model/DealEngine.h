@@ -182,14 +182,18 @@ struct TPairPool
 };
 
 // The deal of one layout, game after game: the same positions, kinds, attempts and draws as the
-// step-by-step deal. Like it, it never ends on a layout that cannot be dealt; Deal refuses those.
+// step-by-step deal.
 class TDealEngine
 {
 public:
     explicit TDealEngine(const TSlotLayout& Layout);
 
-    // Seeds the generator with Number and makes attempts until one deals every pair.
-    void Run(int32_t Number);
+    // Seeds the generator with Number and makes attempts until one deals every pair, or until
+    // MaxAttempts attempts have failed; true when one succeeded.
+    bool Run(int32_t Number, int32_t MaxAttempts);
+    // Goes on where Before stopped, on this engine's layout, without seeding: Before's attempts
+    // and draws count on here, MaxAttempts among them.
+    bool GoOn(const TDealEngine& Before, int32_t MaxAttempts);
 
     int32_t Attempts() const { return FAttempts; }
     int64_t Draws() const { return FDraws; }
@@ -203,6 +207,7 @@ public:
 
 private:
     static TPairPool InitPairPool();
+    bool MakeAttempts(int32_t MaxAttempts);
     // False as soon as a pair finds fewer than two candidates; Left gets the pool of a success.
     bool DealAttempt(TPairPool& Left);
     bool PlacePair(TPairPool& Pool);
@@ -220,6 +225,7 @@ private:
     std::array<uint8_t, MaxSlots> FKinds{};
     std::array<TSlotPair, TileCount / 2> FPairs{};
     int32_t FPairCount = 0;
+    int32_t FNumber = 0;
     int32_t FAttempts = 0;
     int64_t FDraws = 0;
     std::vector<uint8_t>* FBoundLog = nullptr;

@@ -33,8 +33,8 @@ std::string LayoutProblemText(TLayoutProblem Problem)
     switch (Problem) {
     case TLayoutProblem::WrongSlotCount:
         return "配置ファイルの空き位置がちょうど 144 個ではありません";
-    case TLayoutProblem::ForeignValue:
-        return "配置ファイルに -1 と 0 以外の値があります";
+    case TLayoutProblem::TilesBesideSlots:
+        return "配置ファイルに空き位置のほかに牌があります";
     case TLayoutProblem::SlotNeverFree:
         return "配置ファイルに取れない位置があります";
     }
@@ -70,13 +70,39 @@ bool EverySlotCanBeFreed(const TCells& Cells)
 
 std::optional<TLayoutProblem> FindLayoutProblem(const TCells& Cells)
 {
-    if (std::any_of(Cells.begin(), Cells.end(), [](int32_t c) { return c != 0 && c != OpenSlot; }))
-        return TLayoutProblem::ForeignValue;
-    if (std::count(Cells.begin(), Cells.end(), OpenSlot) != TileCount)
+    const TCells first = FirstAttemptSlots(Cells);
+    const TCells later = LaterAttemptSlots(Cells);
+    const auto firstSlots = std::count(first.begin(), first.end(), OpenSlot);
+    const auto laterSlots = std::count(later.begin(), later.end(), OpenSlot);
+    if (laterSlots > firstSlots && firstSlots >= TileCount)
+        return TLayoutProblem::TilesBesideSlots;
+    if (laterSlots != TileCount)
         return TLayoutProblem::WrongSlotCount;
-    if (!EverySlotCanBeFreed(Cells))
+    if (!EverySlotCanBeFreed(later))
         return TLayoutProblem::SlotNeverFree;
     return std::nullopt;
+}
+
+TCells FirstAttemptSlots(const TCells& Cells)
+{
+    TCells slots{};
+    std::transform(Cells.begin(), Cells.end(), slots.begin(),
+                   [](int32_t cell) { return cell == OpenSlot ? OpenSlot : 0; });
+    return slots;
+}
+
+TCells LaterAttemptSlots(const TCells& Cells)
+{
+    TCells slots{};
+    std::transform(Cells.begin(), Cells.end(), slots.begin(),
+                   [](int32_t cell) { return cell == OpenSlot || cell > 0 ? OpenSlot : 0; });
+    return slots;
+}
+
+bool HoldsOtherValues(const TCells& Cells)
+{
+    return std::any_of(Cells.begin(), Cells.end(),
+                       [](int32_t cell) { return cell != 0 && cell != OpenSlot; });
 }
 
 bool IsDealableNumber(int32_t Number)
@@ -87,4 +113,10 @@ bool IsDealableNumber(int32_t Number)
 std::string UndealableNumberText(int32_t Number)
 {
     return "ゲーム番号 " + std::to_string(Number) + " では配れません";
+}
+
+std::string UnfinishedDealText()
+{
+    return "配置ファイルの牌を 2 枚ずつ配りきれません (" + std::to_string(MaxDealAttempts) +
+           " 回試しました)";
 }

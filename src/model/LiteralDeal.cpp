@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-void TLiteralDeal::Run(int32_t Number)
+bool TLiteralDeal::Run(int32_t Number, int32_t MaxAttempts)
 {
     sgenrand(Number);
     bool dealt = false;
-    while (!dealt) {
+    for (int32_t attempt = 0; attempt < MaxAttempts && !dealt; ++attempt) {
         if (FTrace) {
             ++FTrace->Attempts;
             FTrace->Pairs.clear();
@@ -24,8 +24,11 @@ void TLiteralDeal::Run(int32_t Number)
         if (!dealt)
             ResetPlaced();
     }
+    if (!dealt)
+        return false;
     for (int32_t entry : FPairPool)
         ASSERT_MSG(entry == -1, "あれ？" + std::to_string(Number));
+    return true;
 }
 
 void TLiteralDeal::InitPairPool()
@@ -111,6 +114,7 @@ void DealLiteral(TBoard& Board, int32_t Number, TDealTrace* Trace)
         throw EDealRefused(UndealableNumberText(Number));
     if (Trace)
         *Trace = TDealTrace{};
-    TLiteralDeal(Board, Trace).Run(Number);
+    if (!TLiteralDeal(Board, Trace).Run(Number, MaxDealAttempts))
+        throw EDealRefused(UnfinishedDealText());
     Board.UpdateFreeList();
 }

@@ -12,8 +12,9 @@ class TLiteralDeal
 public:
     TLiteralDeal(TBoard& Board, TDealTrace* Trace) : FBoard(Board), FTrace(Trace) {}
 
-    // Seeds the generator with Number and makes attempts until one deals every pair.
-    void Run(int32_t Number);
+    // Seeds the generator with Number and makes attempts until one deals every pair, or until
+    // MaxAttempts attempts have failed; true when one succeeded.
+    bool Run(int32_t Number, int32_t MaxAttempts);
 
 private:
     void InitPairPool();
@@ -28,5 +29,7 @@ private:
     std::array<int32_t, TileCount / 2> FPairPool{};
 };
 
-// Everything TBoard::Deal does, with the checks and the free list, but dealt step by step.
+// Everything TBoard::Deal does, with the checks, the bound on the attempts and the free list, but
+// dealt step by step. When the bound is reached the board is left as the last attempt's reset
+// left it.
 void DealLiteral(TBoard& Board, int32_t Number, TDealTrace* Trace = nullptr);

@@ -1,5 +1,9 @@
 #pragma once
 // The results record: wins, losses and runs, kept in the results file.
+//
+// Several windows of the game may share one results file. Each change of the stored results
+// holds the file's lock from reading to writing and starts from what the file holds then, so no
+// window writes over another's games; the counts since start-up stay each record's own.
 
 #include <cstdint>
 #include <memory>
@@ -20,13 +24,15 @@ struct TScore
 // file, key or bad value). Reading never creates the file.
 std::unique_ptr<TScore> LoadScore(const std::string& fileName);
 
-// Count a won game, then write "WIN", "WSTREAK" and "NOW" in this order. A failed write throws
+// Under the file's lock: take the stored fields from the file as it stands (when it can be read),
+// count a won game, then write "WIN", "WSTREAK" and "NOW" in this order. A failed write throws
 // EIniFileError; the record keeps its new values and the later keys are not written.
 void RecordWin(TScore& score, const std::string& fileName);
 
-// Count a lost game, then write "LOSE", "LSTREAK" and "NOW" in this order, failing as RecordWin.
+// As RecordWin, for a lost game: writes "LOSE", "LSTREAK" and "NOW" in this order.
 void RecordLoss(TScore& score, const std::string& fileName);
 
-// Replace the record by an all-zero one, then write "WIN", "LOSE", "WSTREAK", "LSTREAK" and "NOW"
-// as 0 in this order, failing as RecordWin. Other keys and sections of the file stay.
+// Replace the record by an all-zero one, then, under the file's lock, write "WIN", "LOSE",
+// "WSTREAK", "LSTREAK" and "NOW" as 0 in this order, failing as RecordWin. Other keys and
+// sections of the file stay.
 void EraseScore(std::unique_ptr<TScore>& score, const std::string& fileName);

@@ -48,13 +48,14 @@ bool TBoard::IsHit(int32_t X, int32_t Y, int32_t Z) const
 
 void TBoard::SetCell(int32_t Kind, int32_t X, int32_t Y, int32_t Z)
 {
-    int32_t& cell = FCells[CellIndex(X, Y, Z)];
     if (Kind == 0) {
+        int32_t& cell = FCells[CellIndex(X, Y, Z)];
         if (cell != 0)
             --FCount;
         cell = 0;
         return;
     }
+    // The overlap check also refuses a place outside the grid, so the cell is touched only after.
     ASSERT_MSG(!IsHit(X, Y, Z), "Hitチェックしといてね");
     ++FCount;
     FCells[CellIndex(X, Y, Z)] = Kind;

@@ -220,21 +220,28 @@ void TGame::PickTile(std::optional<TXYZ>& Position, int32_t X, int32_t Y) const
         Position = hit;
 }
 
-void TGame::CopyFace(TPicture& Picture, int32_t Kind, const TRect& Target) const
+namespace {
+void CopyDoubledFace(TPicture& Picture, const TPicture& Faces, int32_t Kind, const TRect& Target)
 {
     const TRect face = FaceRect(Kind);
-    Picture.CopyFrom(FFaces, {2 * face.Left, 2 * face.Top, 2 * face.Right, 2 * face.Bottom},
+    Picture.CopyFrom(Faces, {2 * face.Left, 2 * face.Top, 2 * face.Right, 2 * face.Bottom},
                      Target.Left, Target.Top);
 }
+} // namespace
 
-void TGame::DrawTiles(TPicture& Picture) const
+void DrawTiles(TPicture& Picture, const TBoard& Board, const TPicture& Faces)
 {
     Picture.Fill(Background);
     for (int32_t z = 0; z < GridZ; ++z)
         for (int32_t y = 0; y < GridY; ++y)
             for (int32_t x = 0; x < GridX; ++x)
-                if (const int32_t kind = FBoard->GetCell(x, y, z); kind > 0)
-                    CopyFace(Picture, kind, TileRect(x, y, z));
+                if (const int32_t kind = Board.GetCell(x, y, z); kind > 0)
+                    CopyDoubledFace(Picture, Faces, kind, TileRect(x, y, z));
+}
+
+void TGame::CopyFace(TPicture& Picture, int32_t Kind, const TRect& Target) const
+{
+    CopyDoubledFace(Picture, FFaces, Kind, Target);
 }
 
 // The outline through the corners (L, T), (L, B - 12), (R, B - 12), (R, T) of the tile's top
@@ -262,7 +269,7 @@ void TGame::DrawBoard()
     // Most repaints follow a pointer movement over an unchanged board: the tiles are drawn again
     // only when the cells differ from those last drawn, and copied whole otherwise.
     if (!FDrawnCells || *FDrawnCells != FBoard->Cells()) {
-        DrawTiles(FTilesPicture);
+        DrawTiles(FTilesPicture, *FBoard, FFaces);
         FDrawnCells = FBoard->Cells();
     }
     FPicture = FTilesPicture;

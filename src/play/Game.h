@@ -12,6 +12,10 @@
 #include <optional>
 #include <string>
 
+// Fills Picture with the background and paints every tile of Board on it, lower layers first;
+// Faces is the tile sheet doubled.
+void DrawTiles(TPicture& Picture, const TBoard& Board, const TPicture& Faces);
+
 class TGame
 {
 public:
@@ -63,7 +67,6 @@ private:
     void StartGame(int32_t Number);
     bool AskEndOfGame(); // false when the player answers No
     void TakeSelectedPairWith(const TXYZ& Second);
-    void DrawTiles(TPicture& Picture) const;
     void CopyFace(TPicture& Picture, int32_t Kind, const TRect& Target) const;
     void DrawFrame(const TXYZ& Tile);
 

@@ -9,7 +9,14 @@ TPicture::TPicture(int32_t Width, int32_t Height, uint32_t Colour)
 {
 }
 
-void TPicture::Fill(uint32_t Colour)
+// Wider moves where the processor has them and the platform can pick them at load time.
+#if defined(__linux__) && defined(__x86_64__) && !defined(__clang__)
+#define WIDER_MOVES __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDER_MOVES
+#endif
+
+WIDER_MOVES void TPicture::Fill(uint32_t Colour)
 {
     std::fill(FPixels.begin(), FPixels.end(), Colour);
 }

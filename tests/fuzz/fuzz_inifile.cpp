@@ -107,20 +107,19 @@ bool IsSaneKey(std::string_view name)
            name.front() != '[' && name.front() != ';' && name.front() != '#';
 }
 
-// The file's lines as the format reads them: split at LF, a CR before the LF dropped, blanks
-// around trimmed; a byte order mark at the very start skipped.
+// The file's lines as the format reads them: split at LF, CRLF or a lone CR, blanks around
+// trimmed; a byte order mark at the very start skipped.
 std::vector<std::string_view> Lines(std::string_view text)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const size_t newline = text.find('\n');
-        std::string_view line = text.substr(0, newline);
-        if (newline != text.npos && line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(Trimmed(line));
-        text = newline == text.npos ? std::string_view() : text.substr(newline + 1);
+        const size_t end = text.find_first_of("\r\n");
+        lines.push_back(Trimmed(text.substr(0, end)));
+        if (end == text.npos)
+            break;
+        text.remove_prefix(text.substr(end).starts_with("\r\n") ? end + 2 : end + 1);
     }
     return lines;
 }
@@ -163,8 +162,14 @@ std::optional<std::string_view> ReferenceValue(std::string_view text, std::strin
 int32_t ReferenceInteger(std::string_view text, std::string_view section, std::string_view key,
                          int32_t defaultValue)
 {
-    const auto value = ReferenceValue(text, section, key);
-    return value ? TryStrToInt(*value).value_or(defaultValue) : defaultValue;
+    auto value = ReferenceValue(text, section, key);
+    if (!value)
+        return defaultValue;
+    // Matching quotes around a value are not part of it.
+    if (value->size() >= 2 && (value->front() == '"' || value->front() == '\'') &&
+        value->back() == value->front())
+        value = value->substr(1, value->size() - 2);
+    return TryStrToInt(*value).value_or(defaultValue);
 }
 
 // The name of the last key line in the first section of the name, if it has one.
@@ -379,6 +384,7 @@ private:
         for ([[maybe_unused]] const auto& entry :
              std::filesystem::directory_iterator(ScratchFolder()))
             ++entries;
+        // No lock file and no temporary file stay behind.
         FUZZ_CHECK(entries == 1, std::to_string(entries) + " files after a write");
     }
 
@@ -402,7 +408,7 @@ private:
         const std::string what = "writing " + Quoted(value) + " to [" + Quoted(section) + "] " +
                                  Quoted(key) + " took " + Quoted(removed) + " out of " +
                                  Quoted(before) + " and put " + Quoted(added);
-        FUZZ_CHECK(removed.find('\n') == removed.npos, what);
+        FUZZ_CHECK(removed.find_first_of("\r\n") == removed.npos, what);
         // "\r\n[section]\r\nkey=value\r\n" at most.
         FUZZ_CHECK(added.size() <= section.size() + key.size() + value.size() + 9, what);
         const std::string allowed = section + key + value + "[]=\r\n";

@@ -3,10 +3,11 @@
 // (little-endian), else the number is 1.
 //
 // Expected outcomes: a short file raises EReadError; a count other than 144 raises
-// EAssertionFailed; a layout the guard refuses, or a number that can never be dealt, raises
-// EDealRefused with the matching message; anything else is dealt, and the deal must then be
-// complete and its order must clear the board. Any other outcome, a crash, a sanitizer report or
-// a hang is a finding.
+// EAssertionFailed; a layout the guard refuses, a number that can never be dealt, or a layout
+// that used up every attempt, raises EDealRefused with the matching message; anything else is
+// dealt, and the deal must then be complete and, unless cells that the deal dealt around stay on
+// the board (they block in play), its order must clear the board. Any other outcome, a crash, a
+// sanitizer report or a hang is a finding.
 
 #include "FuzzSupport.h"
 
@@ -15,6 +16,7 @@
 #include "platform/Errors.h"
 #include "poramina.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -27,18 +29,21 @@ std::string Where(const TXYZ& p)
 }
 
 // A dealt board: every slot of the layout holds a kind from 1 to KindCount, each kind on four
-// slots, nothing else holds anything, and the free list is the one the free rule gives.
+// slots, every other cell is as the layout had it, and the free list is the one the free rule
+// gives. The slots are those of the later attempts: a layout with tiles in it is only dealt when
+// its first attempt is sure to fail.
 void CheckDealtBoard(const TBoard& board, const TCells& layout)
 {
     FUZZ_CHECK(board.Count() == TileCount, std::to_string(board.Count()));
+    const TCells slots = LaterAttemptSlots(layout);
     std::array<int32_t, KindCount + 1> uses{};
     for (size_t i = 0; i < layout.size(); ++i) {
         const int32_t cell = board.Cells()[i];
-        if (layout[i] == OpenSlot) {
+        if (slots[i] == OpenSlot) {
             FUZZ_CHECK(cell >= 1 && cell <= KindCount, "cell " + std::to_string(i));
             ++uses[static_cast<size_t>(cell)];
         } else {
-            FUZZ_CHECK(cell == 0, "cell " + std::to_string(i));
+            FUZZ_CHECK(cell == layout[i], "cell " + std::to_string(i));
         }
     }
     for (int32_t kind = 1; kind <= KindCount; ++kind)
@@ -113,7 +118,9 @@ void LoadAndDeal(const uint8_t* data, size_t size)
         const bool layoutRefused = problem && message == LayoutProblemText(*problem);
         const bool numberRefused =
             !IsDealableNumber(number) && message == UndealableNumberText(number);
-        FUZZ_CHECK(layoutRefused || numberRefused,
+        const bool gaveUp = !problem && IsDealableNumber(number) &&
+                            message == UnfinishedDealText() && trace.Attempts == MaxDealAttempts;
+        FUZZ_CHECK(layoutRefused || numberRefused || gaveUp,
                    "number " + std::to_string(number) + ": " + message);
         return;
     }
@@ -121,7 +128,8 @@ void LoadAndDeal(const uint8_t* data, size_t size)
     FUZZ_CHECK(!problem, "a layout with a problem was dealt: " + LayoutProblemText(*problem));
     FUZZ_CHECK(IsDealableNumber(number), "number " + std::to_string(number) + " was dealt");
     CheckDealtBoard(board, cells);
-    CheckDealOrder(board, trace);
+    if (std::none_of(cells.begin(), cells.end(), [](int32_t cell) { return cell < OpenSlot; }))
+        CheckDealOrder(board, trace);
 
     // The same number on the same layout deals the same game.
     TBoard again;

@@ -32,6 +32,31 @@ inline std::vector<TXYZ> TowerAnchors()
     return anchors;
 }
 
+// Rows of slots stacked like bricks at row Y: 17 slots at X = 1, 3, ..., 33 on the even layers,
+// 17 at X = 2, 4, ..., 34 on the odd ones, and Top slots on the top layer Layers - 1. The grid's
+// edges and the bricks above leave exactly one slot free at any time: an even row from its right
+// end, an odd row from its left end, each only once the row above has gone. A top row that is
+// not full keeps the slots at the end that goes last.
+inline void AddBrickStack(std::vector<TXYZ>& anchors, int32_t y, int32_t layers, int32_t top)
+{
+    for (int32_t z = 0; z < layers; ++z) {
+        const int32_t count = z + 1 == layers ? top : 17;
+        for (int32_t k = 0; k < count; ++k)
+            anchors.emplace_back(z % 2 == 0 ? 1 + 2 * k : 34 - 2 * k, y, z);
+    }
+}
+
+// 144 slots that can be taken away one at a time, but never dealt in pairs: two brick stacks,
+// one of 102 slots and one of 42, each with one free slot at a time. Every pair takes the free
+// slot of each stack, so when the smaller one is gone the other is left with a single candidate.
+inline std::vector<TXYZ> PairlessAnchors()
+{
+    std::vector<TXYZ> anchors;
+    AddBrickStack(anchors, 1, 6, 17);
+    AddBrickStack(anchors, 5, 3, 8);
+    return anchors;
+}
+
 // A random layout of 144 slots on two to six layers that can be cleared, made of rows of slots
 // side by side: mostly on a grid of whole tiles, some half a tile off, upper slots mostly
 // resting on lower ones. The slots keep the overlap rule unless Touching is set; then any empty

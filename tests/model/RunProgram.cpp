@@ -32,8 +32,8 @@ int Run(const std::string& commandLine, const std::string& outFile, const std::s
     startup.hStdError = err;
     std::wstring command = Utf16(commandLine);
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
+    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
     CloseHandle(out);
     CloseHandle(err);
     if (!started)

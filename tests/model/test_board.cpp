@@ -1,6 +1,7 @@
-#include "Matchers.h"
 #include "Layouts.h"
+#include "Matchers.h"
 #include "platform/Errors.h"
+#include "platform/FileStream.h"
 #include "poramina.h"
 
 #include <fstream>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
-#include "platform/FileStream.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/WinText.h"
 #else
@@ -95,8 +95,12 @@ TEST(Board, OverlapCheck)
     {
         int32_t x, y, z;
         bool refused;
-    } cases[] = {{11, 4, 2, true},  {9, 6, 2, true},   {10, 5, 2, true}, {12, 5, 2, false},
-                 {10, 7, 2, false}, {10, 5, 3, false}, {36, 0, 0, true}, {0, 0, 6, true}};
+    };
+    // From (36, 0, 0) on outside the grid, where the cell must not even be looked at.
+    const Case cases[] = {{11, 4, 2, true},  {9, 6, 2, true},   {10, 5, 2, true},
+                          {12, 5, 2, false}, {10, 7, 2, false}, {10, 5, 3, false},
+                          {36, 0, 0, true},  {0, 0, 6, true},   {-1, 0, 0, true},
+                          {0, 20, 0, true},  {0, -1, 0, true},  {40, 25, 9, true}};
     for (const Case& c : cases) {
         TBoard board;
         board.SetCell(5, 10, 5, 2);

@@ -1,9 +1,11 @@
-#include "Matchers.h"
 #include "BuiltFiles.h"
 #include "DealCheck.h"
+#include "DealEngine.h"
 #include "LayoutCheck.h"
 #include "Layouts.h"
+#include "LiteralDeal.h"
 #include "MTmain.h"
+#include "Matchers.h"
 #include "platform/Errors.h"
 
 #include <gmock/gmock.h>
@@ -175,8 +177,13 @@ TEST(Deal, RefusesWhatCouldNeverBeDealt)
     rowZero[0] = TXYZ(2, 0, 2); // a slot in row 0 can never be free
     std::vector<TXYZ> short143 = FlatAnchors();
     short143.pop_back();
-    TCells foreign = SlotCells(FlatAnchors());
-    foreign[CellIndex(0, 0, 5)] = 7;
+    // A tile beside 144 open slots would stay on the board, or become a 145th slot.
+    TCells tileBeside = SlotCells(FlatAnchors());
+    tileBeside[CellIndex(0, 0, 5)] = 7;
+    // 143 open slots, and two tiles that the first failed attempt turns into slots.
+    TCells tilesPast144 = SlotCells(short143);
+    tilesPast144[CellIndex(32, 17, 0)] = 3;
+    tilesPast144[CellIndex(34, 17, 0)] = 3;
 
     struct Case
     {
@@ -189,7 +196,10 @@ TEST(Deal, RefusesWhatCouldNeverBeDealt)
          LayoutProblemText(TLayoutProblem::SlotNeverFree)},
         {"143 open slots", SlotCells(short143), 1,
          LayoutProblemText(TLayoutProblem::WrongSlotCount)},
-        {"a foreign value", foreign, 1, LayoutProblemText(TLayoutProblem::ForeignValue)},
+        {"a tile beside 144 slots", tileBeside, 1,
+         LayoutProblemText(TLayoutProblem::TilesBesideSlots)},
+        {"145 slots after the first attempt", tilesPast144, 1,
+         LayoutProblemText(TLayoutProblem::WrongSlotCount)},
         {"number 0", SlotCells(FlatAnchors()), 0, "ゲーム番号 0 では配れません"},
         {"number -2147483648", SlotCells(FlatAnchors()), INT32_MIN,
          "ゲーム番号 -2147483648 では配れません"},
@@ -205,6 +215,48 @@ TEST(Deal, RefusesWhatCouldNeverBeDealt)
         }
         EXPECT_EQ(board.Cells(), c.cells) << c.what;
     }
+}
+
+TEST(Deal, GivesUpOnALayoutThatCanNeverBeDealtInPairs)
+{
+    const TCells pairless = SlotCells(PairlessAnchors());
+    ASSERT_EQ(FindLayoutProblem(pairless), std::nullopt);
+    TBoard board;
+    board.Assign(pairless, TileCount);
+    TDealTrace trace;
+    try {
+        board.Deal(1, &trace);
+        FAIL() << "dealt";
+    } catch (const EDealRefused& error) {
+        EXPECT_EQ(error.what(), "配置ファイルの牌を 2 枚ずつ配りきれません (" +
+                                    std::to_string(MaxDealAttempts) + " 回試しました)");
+    }
+    // Every attempt gets as far as the smaller stack goes: 42 pairs, 3 or more draws each.
+    EXPECT_EQ(trace.Attempts, MaxDealAttempts);
+    EXPECT_EQ(trace.Pairs.size(), 42u);
+    EXPECT_GE(trace.Draws, int64_t{MaxDealAttempts} * 42 * 3);
+    EXPECT_EQ(board.Cells(), pairless);
+    EXPECT_EQ(board.FreeList(), nullptr);
+
+    // The step-by-step deal makes the same attempts with the same draws: compared over the
+    // first few hundred, as it spends far longer on each.
+    constexpr int32_t Compared = 300;
+    TBoard literal;
+    literal.Assign(pairless, TileCount);
+    TDealTrace literalTrace;
+    EXPECT_FALSE(TLiteralDeal(literal, &literalTrace).Run(1, Compared));
+    const TSlotLayout slots(pairless);
+    TDealEngine engine(slots);
+    EXPECT_FALSE(engine.Run(1, Compared));
+    TDealTrace engineTrace;
+    engine.WriteTrace(engineTrace);
+    EXPECT_EQ(engineTrace, literalTrace);
+    EXPECT_EQ(engineTrace.Attempts, Compared);
+
+    // A layout that can be dealt is dealt as before afterwards.
+    TBoard flat;
+    EXPECT_EQ(DealSlots(FlatAnchors(), 1, flat).Pairs[0],
+              (TDealtPair{TXYZ(32, 15, 0), TXYZ(32, 17, 0), 19}));
 }
 
 TEST(DragonLayout, HoldsADealableTurtle)

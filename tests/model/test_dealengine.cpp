@@ -101,7 +101,7 @@ TEST(DealEngine, MatchesTheLiteralDealOnRandomLayouts)
             TDealEngine engine(slots);
             const std::string what = c.what + std::string(" ") + std::to_string(seed);
             for (int32_t number = 1; number <= c.numbers; ++number) {
-                engine.Run(number);
+                engine.Run(number, MaxDealAttempts);
                 if (engine.Attempts() > MostAttempts) {
                     ++skipped;
                     continue;
@@ -112,6 +112,68 @@ TEST(DealEngine, MatchesTheLiteralDealOnRandomLayouts)
         }
         EXPECT_GT(retried, deals / 4) << c.what << ": too few deals needed a second attempt";
         EXPECT_LT(skipped, deals / 10) << c.what;
+    }
+}
+
+// Values other than 0 and -1 are no slots for the first attempt and block nothing; a failed
+// attempt makes open slots of the ones above 0, the others stay as they are.
+TEST(DealEngine, DealsAroundOtherValuesAsTheLiteralDealDoes)
+{
+    const TCells flat = SlotCells(FlatAnchors());
+    TCells around = flat;
+    // Beside row ends and on top of slots, where a tile would block them.
+    for (const TXYZ& p : {TXYZ(0, 1, 0), TXYZ(34, 3, 0), TXYZ(2, 1, 1), TXYZ(17, 8, 1),
+                          TXYZ(35, 19, 5), TXYZ(0, 0, 0)})
+        around[CellIndex(p.X, p.Y, p.Z)] = p.X == 0 ? -2 : p.Y == 8 ? INT32_MIN : -1000;
+
+    // Four slots of the flat layout holding tiles: the first attempt deals 140 slots and fails.
+    TCells fourTiles = flat;
+    const int32_t tiles[] = {7, 36, 1000, INT32_MAX};
+    for (int i = 0; i < 4; ++i)
+        fourTiles[CellIndex(2 + 4 * i, 9, 0)] = tiles[i];
+
+    // A dealt board saved as a layout: no open slot at all until the first attempt fails.
+    TBoard dealt;
+    dealt.Assign(TLayout::FromFile(LayoutFile()).Cells, TileCount);
+    dealt.Deal(5);
+    TCells tower = SlotCells(TowerAnchors());
+    tower[CellIndex(5, 3, 1)] = 12; // the top of a tower, a tile that the deal takes over
+    tower[CellIndex(7, 3, 0)] = -5; // between two towers
+
+    const struct
+    {
+        const char* what;
+        TCells layout;
+        bool firstAttemptFails;
+    } cases[] = {
+        {"flat with other values around", around, false},
+        {"flat with four tiles", fourTiles, true},
+        {"a dealt board", dealt.Cells(), true},
+        {"tower with a tile and a stray value", tower, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(FindLayoutProblem(c.layout), std::nullopt) << c.what;
+        for (int32_t number = 1; number <= 25; ++number) {
+            const int32_t attempts = ExpectSameAsLiteral(c.layout, number, c.what);
+            if (c.firstAttemptFails) {
+                EXPECT_GE(attempts, 2) << c.what << " #" << number;
+            }
+        }
+    }
+
+    // The dealt board deals as its own layout does, one attempt later and with no draw more:
+    // its first attempt found no slot to draw for.
+    for (int32_t number = 1; number <= 25; ++number) {
+        TBoard fromDealt, fromLayout;
+        fromDealt.Assign(dealt.Cells(), TileCount);
+        fromLayout.Assign(TLayout::FromFile(LayoutFile()).Cells, TileCount);
+        TDealTrace a, b;
+        fromDealt.Deal(number, &a);
+        fromLayout.Deal(number, &b);
+        EXPECT_EQ(a.Attempts, b.Attempts + 1) << number;
+        EXPECT_EQ(a.Draws, b.Draws) << number;
+        EXPECT_EQ(a.Pairs, b.Pairs) << number;
+        EXPECT_EQ(fromDealt.Cells(), fromLayout.Cells()) << number;
     }
 }
 
@@ -147,7 +209,7 @@ TEST(DealEngine, LogsTheBoundOfEveryDraw)
     TDealEngine engine(flat);
     std::vector<uint8_t> bounds;
     engine.LogBounds(&bounds);
-    engine.Run(1);
+    engine.Run(1, MaxDealAttempts);
     ASSERT_EQ(bounds.size(), 648u);
     // 18 row ends to pick from first; the fifth pair draws its pair id twice.
     EXPECT_EQ(std::vector<uint8_t>(bounds.begin(), bounds.begin() + 3),
@@ -161,7 +223,7 @@ TEST(DealEngine, LogsTheBoundOfEveryDraw)
     for (int32_t number : {12, 16}) {
         bounds.clear();
         towerEngine.LogBounds(&bounds);
-        towerEngine.Run(number);
+        towerEngine.Run(number, MaxDealAttempts);
         EXPECT_EQ(static_cast<int64_t>(bounds.size()), towerEngine.Draws()) << number;
     }
     EXPECT_EQ(towerEngine.Draws(), 1272);

@@ -1,6 +1,6 @@
-#include "Matchers.h"
 #include "BuiltFiles.h"
 #include "Layouts.h"
+#include "Matchers.h"
 #include "RunProgram.h"
 
 #include <array>
@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
-
 
 namespace {
 TProgramRun RunTool(const std::string& arguments)
@@ -43,7 +42,8 @@ TEST(DealTool, ChecksARange)
 {
     const TProgramRun run = RunTool("--check " + LayoutFile() + " 1 200");
     EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_THAT(run.Out, FullyMatches("checked 200 deals, 0 failed in [0-9.]+ s\n"));
+    EXPECT_THAT(run.Out, FullyMatches("checked 200 deals, 0 failed, at most [1-9][0-9]* attempts "
+                                      "\\(game [1-9][0-9]*\\) in [0-9.]+ s\n"));
 }
 
 TEST(DealTool, RefusesBadArgumentsInOneLine)
@@ -63,6 +63,42 @@ TEST(DealTool, RefusesBadArgumentsInOneLine)
           layout + " 1 2", dir.File("missing") + " 1", shortFile + " 1", count143 + " 1",
           "--check " + layout + " 5 4", "--check " + layout + " 1", "--check " + count143 + " 1 2",
           neverFree + " 1", "--check " + neverFree + " 1 10"}) {
+        const TProgramRun run = RunTool(arguments);
+        EXPECT_EQ(run.Status, 2) << arguments;
+        EXPECT_THAT(run.Err, FullyMatches("poramina-deal: [^\n]+\n")) << arguments;
+        EXPECT_EQ(run.Out, "") << arguments;
+    }
+}
+
+TEST(DealTool, RefusesALayoutThatCanNeverBeDealtInPairsInOneLine)
+{
+    TempDir dir;
+    const std::string pairless = dir.File("pairless.pzl");
+    ASSERT_TRUE(WriteLayoutFile(pairless, SlotCells(PairlessAnchors()), TileCount));
+    const TProgramRun run = RunTool(pairless + " 7");
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "poramina-deal: " + UnfinishedDealText() + "\n");
+    EXPECT_EQ(run.Out, "");
+}
+
+TEST(DealTool, HelpAndVersion)
+{
+    for (const char* option : {"--help", "-h"}) {
+        const TProgramRun run = RunTool(option);
+        EXPECT_EQ(run.Status, 0) << option;
+        EXPECT_THAT(run.Out, FullyMatches("usage: poramina-deal LAYOUT NUMBER\n"
+                                          "       poramina-deal --check LAYOUT FIRST LAST\n"
+                                          "(.|\n)*"))
+            << option;
+        EXPECT_EQ(run.Err, "") << option;
+    }
+    const TProgramRun version = RunTool("--version");
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_THAT(version.Out, FullyMatches("poramina-deal [0-9]+\\.[0-9]+(\\.[0-9]+)*\n"));
+    EXPECT_EQ(version.Err, "");
+
+    // Anything more, or another option, is wrong.
+    for (const char* arguments : {"--help x", "-h -h", "--version 1", "--helpx", "-x", "--check"}) {
         const TProgramRun run = RunTool(arguments);
         EXPECT_EQ(run.Status, 2) << arguments;
         EXPECT_THAT(run.Err, FullyMatches("poramina-deal: [^\n]+\n")) << arguments;

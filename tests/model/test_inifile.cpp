@@ -9,6 +9,7 @@
 #include "platform/win32/WinText.h"
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -136,6 +137,13 @@ const TEditCase EditCases[] = {
      "  [ S ] \nK=5\n"},
     {"byte order mark kept", "\xEF\xBB\xBF[S]\nK=1\n", "S", "K", 5, "\xEF\xBB\xBF[S]\nK=5\n"},
     {"mixed line ends kept", "[S]\r\nA=1\nK=1\r\n", "S", "K", 5, "[S]\r\nA=1\nK=5\r\n"},
+    {"CR line ends: value replaced", "[S]\rA=1\rK=1\r[T]\r", "S", "K", 5, "[S]\rA=1\rK=5\r[T]\r"},
+    {"CR line ends: new key after the last key", "[S]\rA=1\r\r[T]\r", "S", "K", 5,
+     "[S]\rA=1\rK=5\r\r[T]\r"},
+    {"CR line ends: new section in CR", "[S]\rA=1", "T", "K", 5, "[S]\rA=1\r[T]\rK=5\r"},
+    {"a lone CR at the end is a line end", "[S]\nA=1\r", "S", "K", 5, "[S]\nA=1\rK=5\r"},
+    {"new section after a lone final CR", "[S]\nA=1\r", "T", "K", 5, "[S]\nA=1\r[T]\nK=5\n"},
+    {"quoted value replaced whole", "[S]\nK=\"1\"\n", "S", "K", 5, "[S]\nK=5\n"},
 };
 
 TEST_F(IniFileTest, WriteChangesOnlyItsKey)
@@ -188,6 +196,19 @@ const TReadCase ReadCases[] = {
     {"value with = in it", "[SCORE]\nWIN==5\n", "SCORE", "WIN", Default},
     {"NUL bytes and bytes above 127 around", "\0\xff\n[SCORE]\r\nWIN=5\r\n\0"s, "SCORE", "WIN", 5},
     {"empty file", "", "SCORE", "WIN", Default},
+    {"CR line ends", "[SCORE]\rA=1\rWIN=5\rB=2", "SCORE", "WIN", 5},
+    {"lone CR after the value ends the file", "[SCORE]\nWIN=5\r", "SCORE", "WIN", 5},
+    {"CR splits a line", "[SCORE]\nWIN=5\rx\n", "SCORE", "WIN", 5},
+    {"CR before the section ends the line before", "x\r[SCORE]\nWIN=5\n", "SCORE", "WIN", 5},
+    {"CR CR LF is two line ends", "[SCORE]\r\r\nWIN=5\r\r\n", "SCORE", "WIN", 5},
+    {"single quotes", "[SCORE]\nWIN='5'\n", "SCORE", "WIN", 5},
+    {"quotes inside blanks", "[SCORE]\nWIN = \"-0x1A\" \n", "SCORE", "WIN", -26},
+    {"spaces inside quotes as before a number", "[SCORE]\nWIN=\"  5\"\n", "SCORE", "WIN", 5},
+    {"quotes that do not match", "[SCORE]\nWIN=\"5'\n", "SCORE", "WIN", Default},
+    {"an opening quote only", "[SCORE]\nWIN=\"5\n", "SCORE", "WIN", Default},
+    {"a lone quote", "[SCORE]\nWIN=\"\n", "SCORE", "WIN", Default},
+    {"empty quotes", "[SCORE]\nWIN=\"\"\n", "SCORE", "WIN", Default},
+    {"quotes are taken off once", "[SCORE]\nWIN=\"'5'\"\n", "SCORE", "WIN", Default},
 };
 
 TEST_F(IniFileTest, ReadFollowsTheFormat)
@@ -393,5 +414,188 @@ TEST_F(IniFileTest, NonRegularFilesAreNeitherReadNorReplaced)
     EXPECT_EQ(WriteError(pipe, "SCORE", "WIN", 1), fifo.string() + " に書き込めません");
     EXPECT_TRUE(fs::is_fifo(fifo));
 #endif
+}
+
+// Symbolic links, owners and groups are POSIX matters: Wine shows a link as the file it names,
+// and Windows keeps no owner in permission bits.
+#ifndef _WIN32
+// What lies in a folder other than the one file, such as a lock or temporary file left behind.
+std::vector<std::string> EntriesOf(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct TLinkCase
+{
+    const char* Name;
+    // The link's target as written into the link: relative to the link's folder, or absolute
+    // when it starts with "/", where "@" stands for the test's folder.
+    const char* Target;
+    bool TargetExists;
+};
+
+const TLinkCase LinkCases[] = {
+    {"relative target in another folder", "elsewhere/real.ini", true},
+    {"relative target going up first",
+     "../"
+     "FOLDER"
+     "/elsewhere/real.ini",
+     true},
+    {"absolute target", "@/elsewhere/real.ini", true},
+    {"target not there yet", "elsewhere/real.ini", false},
+};
+
+TEST_F(IniFileTest, SymbolicLinkWritesItsTargetAndStays)
+{
+    for (const TLinkCase& c : LinkCases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Folder / "elsewhere");
+        fs::remove(File);
+        fs::create_directories(Folder / "elsewhere");
+        const fs::path real = Folder / "elsewhere" / "real.ini";
+        if (c.TargetExists)
+            WriteBytes(real, "[SCORE]\nWIN=1\n");
+        std::string target = c.Target;
+        if (target.starts_with("@"))
+            target = Folder.string() + target.substr(1);
+        if (const size_t at = target.find("FOLDER"); at != std::string::npos)
+            target.replace(at, 6, Folder.filename().string());
+        fs::create_symlink(target, File);
+
+        TIniFile ini(File.string());
+        ini.WriteInteger("SCORE", "WIN", 2);
+        ini.WriteInteger("SCORE", "NOW", 3);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File)));
+        EXPECT_EQ(fs::read_symlink(File).string(), target);
+        EXPECT_EQ(ReadBytes(real), "[SCORE]\nWIN=2\nNOW=3\n");
+        EXPECT_EQ(ini.ReadInteger("SCORE", "NOW", Default), 3);
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"elsewhere", "score.ini"}));
+        EXPECT_EQ(EntriesOf(Folder / "elsewhere"), std::vector<std::string>{"real.ini"});
+    }
+}
+
+TEST_F(IniFileTest, ChainOfLinksEndsAtTheLastTarget)
+{
+    fs::create_directories(Folder / "a");
+    fs::create_directories(Folder / "b");
+    WriteBytes(Folder / "b" / "real.ini", "[SCORE]\r\nWIN=1\r\n");
+    fs::create_symlink("../b/real.ini", Folder / "a" / "middle.ini");
+    fs::create_symlink("a/middle.ini", File);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 7);
+    EXPECT_EQ(ReadBytes(Folder / "b" / "real.ini"), "[SCORE]\r\nWIN=7\r\n");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Folder / "a" / "middle.ini")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File)));
+    EXPECT_EQ(EntriesOf(Folder / "a"), std::vector<std::string>{"middle.ini"});
+    EXPECT_EQ(EntriesOf(Folder / "b"), std::vector<std::string>{"real.ini"});
+}
+
+TEST_F(IniFileTest, LinkThatCannotBeFollowedIsRefusedAndKept)
+{
+    fs::create_symlink("loop.ini", File);
+    fs::create_symlink("score.ini", Folder / "loop.ini");
+    TIniFile ini(File.string());
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 1), Refusal());
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_EQ(fs::read_symlink(File), "loop.ini");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"loop.ini", "score.ini"}));
+
+    // A read-only target is refused as a read-only file is, and the link stays.
+    fs::remove(File);
+    WriteBytes(Folder / "real.ini", Fixture);
+    fs::permissions(Folder / "real.ini", fs::perms::owner_read);
+    fs::create_symlink("real.ini", File);
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 1), Refusal());
+    EXPECT_EQ(ReadBytes(Folder / "real.ini"), Fixture);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File)));
+}
+
+TEST_F(IniFileTest, PermissionsOfALinkedFileAreKept)
+{
+    fs::create_directories(Folder / "elsewhere");
+    const fs::path real = Folder / "elsewhere" / "real.ini";
+    WriteBytes(real, "[SCORE]\nWIN=1\n");
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(real, mode);
+    fs::create_symlink(real, File);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    EXPECT_EQ(Mode(real), mode);
+}
+
+TEST_F(IniFileTest, RootKeepsTheOwnerAndGroupOfAnotherUsersFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root";
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    constexpr uid_t Owner = 4321;
+    constexpr gid_t Group = 5432;
+    ASSERT_EQ(chown(File.c_str(), Owner, Group), 0);
+    fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write);
+    // Through a link as well: the file it names keeps them.
+    const fs::path link = Folder / "link.ini";
+    fs::create_symlink(File, link);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    TIniFile(link.string()).WriteInteger("SCORE", "NOW", 3);
+
+    struct stat status
+    {
+    };
+    ASSERT_EQ(stat(File.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, Owner);
+    EXPECT_EQ(status.st_gid, Group);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\nNOW=3\n");
+}
+#endif
+
+TEST_F(IniFileTest, WhatADeadWriterLeftIsClearedByTheNextWrite)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    // A half-written temporary file and the lock file of a writer that was killed.
+    WriteBytes(Folder / ".score.ini.tmp", "[SCORE]\nWI");
+    WriteBytes(Folder / ".score.ini.lock", "");
+    TIniFile ini(File.string());
+    ini.WriteInteger("SCORE", "WIN", 2);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+
+#ifndef _WIN32
+    // A link planted under the temporary name is removed, not written through.
+    const fs::path victim = Folder / "victim";
+    WriteBytes(victim, "keep");
+    fs::create_symlink(victim, Folder / ".score.ini.tmp");
+    ini.WriteInteger("SCORE", "WIN", 3);
+    EXPECT_EQ(ReadBytes(victim), "keep");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=3\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"score.ini", "victim"}));
+#endif
+}
+
+TEST_F(IniFileTest, UpdateReadsUnderTheLockAndSeesItsOwnWrites)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    TIniFile ini(File.string());
+    {
+        const TIniFile::TUpdate update(ini);
+        EXPECT_TRUE(update.Holds());
+        EXPECT_TRUE(fs::exists(Folder / ".score.ini.lock"));
+        EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 1);
+        ini.WriteInteger("SCORE", "WIN", 2);
+        ini.WriteInteger("SCORE", "LOSE", 3);
+        EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 2);
+        EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\nLOSE=3\n");
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+
+    // Without a folder there is no lock, and the writes fail as they would without an update.
+    const fs::path lost = Folder / "missing" / "score.ini";
+    TIniFile nowhere(lost.string());
+    const TIniFile::TUpdate update(nowhere);
+    EXPECT_FALSE(update.Holds());
+    EXPECT_EQ(nowhere.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_EQ(WriteError(nowhere, "SCORE", "WIN", 4), lost.string() + " に書き込めません");
 }
 } // namespace

@@ -224,4 +224,44 @@ TEST_F(ScoreTest, ReadOnlyFileFailsEveryOperationAndKeepsTheFile)
     EXPECT_EQ(Fields(*score), Fields(TScore{}));
     EXPECT_EQ(ReadBytes(File), Recorded);
 }
+
+// Two windows of the game on one results file: each change starts from what the file holds, and
+// the counts since start-up stay each window's own.
+TEST_F(ScoreTest, TwoRecordsOnOneFileAddUpTheirGames)
+{
+    WriteBytes(File, "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+    auto first = LoadScore(File);
+    auto second = LoadScore(File);
+
+    RecordLoss(*first, File);
+    RecordLoss(*second, File);
+    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 5, 5, 2, 3, -3));
+    // Each record now holds what the file held after its own change.
+    EXPECT_EQ(Fields(*first), std::tuple(0, 1, 5, 4, 2, 2, -2));
+    EXPECT_EQ(Fields(*second), std::tuple(0, 1, 5, 5, 2, 3, -3));
+
+    RecordWin(*first, File);
+    RecordWin(*second, File);
+    RecordWin(*first, File);
+    EXPECT_EQ(Fields(*first), std::tuple(2, 1, 8, 5, 3, 3, 3));
+    EXPECT_EQ(Fields(*second), std::tuple(1, 1, 7, 5, 2, 3, 2));
+    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 8, 5, 3, 3, 3));
+
+    // An erase in one window counts for the other's next game; its own counts stay.
+    EraseScore(first, File);
+    RecordLoss(*second, File);
+    EXPECT_EQ(Fields(*second), std::tuple(1, 2, 0, 1, 0, 1, -1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=0\nLOSE=1\nWSTREAK=0\nLSTREAK=1\nNOW=-1\n");
+}
+
+TEST_F(ScoreTest, ChangeStartsFromTheFileAsItStandsThen)
+{
+    auto score = LoadScore(File);
+    // The file changed by hand, or by an older program, since the record was loaded: a missing
+    // key counts as 0, a quoted value as its number.
+    WriteBytes(File, "[SCORE]\r\nWIN=\"40\"\r\nNOW=x\r\nLSTREAK=6\r\n");
+    RecordWin(*score, File);
+    EXPECT_EQ(Fields(*score), std::tuple(1, 0, 41, 0, 1, 6, 1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=41\r\nNOW=1\r\nLSTREAK=6\r\nWSTREAK=1\r\n");
+}
 } // namespace

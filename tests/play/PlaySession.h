@@ -2,6 +2,7 @@
 // One game flow over a fake window, with score.ini in a fresh folder, and the player's hands:
 // clicks that land on a tile's top surface, found through the flow's own picking.
 
+#include "Deals.h"
 #include "FakeWindow.h"
 #include "Files.h"
 #include "Game.h"
@@ -128,25 +129,3 @@ public:
 private:
     std::filesystem::path FFolder;
 };
-
-// Game Number dealt on the model, as the flow deals it.
-inline std::unique_ptr<TBoard> DealtBoard(int32_t Number, TDealTrace* Trace = nullptr)
-{
-    auto board = std::make_unique<TBoard>();
-    board->LoadFromFile("dragon.pzl");
-    board->Deal(Number, Trace);
-    return board;
-}
-
-inline std::vector<TXYZ> FreeTiles(const TBoard& Board)
-{
-    std::vector<TXYZ> tiles;
-    for (const TXYZ& p : *Board.FreeList())
-        tiles.push_back(p);
-    return tiles;
-}
-
-inline int32_t KindAt(const TBoard& Board, const TXYZ& P)
-{
-    return Board.GetCell(P.X, P.Y, P.Z);
-}

@@ -1,7 +1,6 @@
 // The game flow without a toolkit: start-up, the commands, the mouse protocol, whole games to a
 // win, to a dead end and to abandonment, and what each of them writes to the results file.
 
-#include "DeadEnd.h"
 #include "PlaySession.h"
 #include "Texts.h"
 #include "platform/Errors.h"
@@ -119,8 +118,8 @@ TEST_F(GameFlow, DeadEndCountsALossAndKeepsTheBoard)
 {
     const auto game = FindDeadEnd();
     ASSERT_TRUE(game) << "no dead end among the games tried";
-    const std::vector<TMove>& moves = game->Moves;
-    ASSERT_TRUE(S.Select(game->Number));
+    const auto& [number, moves] = *game;
+    ASSERT_TRUE(S.Select(number));
     for (size_t i = 0; i + 1 < moves.size(); ++i)
         ASSERT_TRUE(S.Remove(moves[i].First, moves[i].Second));
     bool boxCameFirst = false;

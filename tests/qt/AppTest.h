@@ -4,11 +4,12 @@
 // with the mouse and the keyboard.
 
 #include "Application.h"
-#include "platform/ExecutableFolder.h"
 #include "DealCheck.h"
+#include "Deals.h"
 #include "GameForm.h"
 #include "Geometry.h"
 #include "ModalScript.h"
+#include "platform/ExecutableFolder.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -122,42 +123,6 @@ inline TScoreKeys ReadScoreKeys(const QString& Path)
         return ini.ReadInteger("SCORE", name, TScoreKeys::Missing);
     };
     return {key("WIN"), key("LOSE"), key("WSTREAK"), key("LSTREAK"), key("NOW")};
-}
-
-// Game Number dealt on the model, as the window deals it.
-inline std::unique_ptr<TBoard> DealtBoard(int32_t Number, TDealTrace* Trace = nullptr)
-{
-    auto board = std::make_unique<TBoard>();
-    board->LoadFromFile("dragon.pzl");
-    board->Deal(Number, Trace);
-    return board;
-}
-
-inline std::vector<TXYZ> FreeTiles(const TBoard& Board)
-{
-    std::vector<TXYZ> tiles;
-    for (int32_t z = 0; z < GridZ; ++z)
-        for (int32_t y = 0; y < GridY; ++y)
-            for (int32_t x = 0; x < GridX; ++x)
-                if (Board.GetCell(x, y, z) > 0 && Board.IsFree(x, y, z))
-                    tiles.emplace_back(x, y, z);
-    return tiles;
-}
-
-inline std::vector<TXYZ> BlockedTiles(const TBoard& Board)
-{
-    std::vector<TXYZ> tiles;
-    for (int32_t z = 0; z < GridZ; ++z)
-        for (int32_t y = 0; y < GridY; ++y)
-            for (int32_t x = 0; x < GridX; ++x)
-                if (Board.GetCell(x, y, z) > 0 && !Board.IsFree(x, y, z))
-                    tiles.emplace_back(x, y, z);
-    return tiles;
-}
-
-inline int32_t KindAt(const TBoard& Board, const TXYZ& P)
-{
-    return Board.GetCell(P.X, P.Y, P.Z);
 }
 
 inline bool PointInArea(int X, int Y)

@@ -2,7 +2,6 @@
 // games played with the mouse to a win, to a dead end and to abandonment.
 
 #include "AppTest.h"
-#include "DeadEnd.h"
 #include "StageNumDialog.h"
 #include "platform/Errors.h"
 

@@ -118,7 +118,8 @@ struct TKillFigures
     int Kills = 0;
     int Untouched = 0;     // the child had not finished a key write yet
     int MidRecord = 0;     // killed between the key writes of one game
-    int TemporaryLeft = 0; // killed between creating the temporary file and its rename
+    int TemporaryLeft = 0; // a temporary file lay there after the kill
+    int LockLeft = 0;      // a lock file lay there after the kill
     int64_t KeyWrites = 0; // key writes that reached the file, over all kills
 };
 } // namespace
@@ -188,30 +189,41 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
         figures.Untouched += point.Writes == 0 ? 1 : 0;
         figures.MidRecord += point.MidRecord ? 1 : 0;
 
-        // A kill inside a write leaves its temporary file behind; the results file is never
-        // one of them. They are cleared here so that each round counts its own.
+        // A kill inside a write may leave its lock file and its temporary file behind, under
+        // their fixed names; the next child's first write takes them over.
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
             if (name == "score.ini")
                 continue;
             EXPECT_TRUE(name == ".score.ini.tmp" || name == ".score.ini.lock")
                 << "stray file " << name;
-            ++figures.TemporaryLeft;
-            fs::remove(entry.path());
+            figures.TemporaryLeft += name == ".score.ini.tmp" ? 1 : 0;
+            figures.LockLeft += name == ".score.ini.lock" ? 1 : 0;
         }
         stored = *parsed;
     }
 
     std::printf("[ figures  ] %d kills, one game recorded in about %lld us; %lld key writes "
                 "reached the file; %d kills before any write of the child, %d between the key "
-                "writes of one game, %d left a temporary file behind\n",
+                "writes of one game; a temporary file lay there after %d kills, a lock file "
+                "after %d\n",
                 figures.Kills,
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::microseconds>(perGame).count()),
                 static_cast<long long>(figures.KeyWrites), figures.Untouched, figures.MidRecord,
-                figures.TemporaryLeft);
+                figures.TemporaryLeft, figures.LockLeft);
     EXPECT_EQ(figures.Kills, Kills);
     // The kills must have fallen among the writes, or the test has proved nothing.
     EXPECT_GT(figures.KeyWrites, 0);
     EXPECT_GT(figures.TemporaryLeft, 0);
+    EXPECT_GT(figures.LockLeft, 0);
+
+    // One more game clears whatever the last child left.
+    auto last = LoadScore(file.string());
+    RecordWin(*last, file.string());
+    EXPECT_EQ(ParseStored(ReadFileBytes(file)), AfterWin(stored));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"score.ini"});
 }

@@ -3,6 +3,7 @@
 // score.ini in a fresh folder, real messages for keys and the mouse, and what the screen shows.
 
 #include "Application.h"
+#include "Deals.h"
 #include "GameForm.h"
 #include "Geometry.h"
 #include "ModalScript.h"
@@ -88,30 +89,6 @@ inline TScoreKeys ReadScoreKeys(const std::string& Path)
         return ini.ReadInteger("SCORE", name, TScoreKeys::Missing);
     };
     return {key("WIN"), key("LOSE"), key("WSTREAK"), key("LSTREAK"), key("NOW")};
-}
-
-inline std::unique_ptr<TBoard> DealtBoard(int32_t Number, TDealTrace* Trace = nullptr)
-{
-    auto board = std::make_unique<TBoard>();
-    board->LoadFromFile("dragon.pzl");
-    board->Deal(Number, Trace);
-    return board;
-}
-
-inline std::vector<TXYZ> TilesWhere(const TBoard& Board, bool Free)
-{
-    std::vector<TXYZ> tiles;
-    for (int32_t z = 0; z < GridZ; ++z)
-        for (int32_t y = 0; y < GridY; ++y)
-            for (int32_t x = 0; x < GridX; ++x)
-                if (Board.GetCell(x, y, z) > 0 && Board.IsFree(x, y, z) == Free)
-                    tiles.emplace_back(x, y, z);
-    return tiles;
-}
-
-inline int32_t KindAt(const TBoard& Board, const TXYZ& P)
-{
-    return Board.GetCell(P.X, P.Y, P.Z);
 }
 
 // The pixels a window's client area shows on the screen, in the picture's byte order.

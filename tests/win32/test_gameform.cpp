@@ -1,7 +1,6 @@
 // The main window on Win32 under real messages: start-up, the menu and its keys, the painted play
 // area, the cursor, and games played with clicks to a win and to a dead end.
 
-#include "DeadEnd.h"
 #include "WindowTest.h"
 
 #include <regex>
@@ -259,7 +258,7 @@ TEST_F(GameForm, HandOverAFreeTileAndTheFrameOnScreen)
     EXPECT_EQ(CursorShown(S.Area()), LoadCursorW(nullptr, IDC_HAND));
     EXPECT_EQ(form.Game().HoverKind(), trace.Pairs[0].Kind);
     EXPECT_EQ(ScreenPixels(S.Area()), form.Game().Picture());
-    const auto blocked = TilesWhere(*form.Game().Board(), false);
+    const auto blocked = BlockedTiles(*form.Game().Board());
     ASSERT_FALSE(blocked.empty());
     ASSERT_TRUE(S.MoveOnto(blocked[0]));
     EXPECT_EQ(CursorShown(S.Area()), LoadCursorW(nullptr, IDC_ARROW));

@@ -10,4 +10,3 @@ std::string Utf8(std::wstring_view Text);
 // The system's text for an error code, in the user's language, without the line end and the
 // full stop it ends with.
 std::string SystemMessage(unsigned long Code);
-

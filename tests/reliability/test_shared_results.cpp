@@ -1,0 +1,223 @@
+// Several games on one results file at once, as when the game is started twice from one folder.
+// Each change holds the file's lock from its read to its last write, so the processes' games must
+// add up as if they had come one after the other, and a lock held elsewhere must make a write
+// wait, not get lost.
+
+#include "Score.h"
+#include "StoredScore.h"
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int Writers = 4;
+constexpr int GamesEach = 100;
+constexpr int GamesAfterTheWait = 10;
+
+// The file around the five values, with content that no write may lose.
+std::string Render(const TStored& s)
+{
+    return "; shared\n[SCORE]\nWIN=" + std::to_string(s.Win) + "\nLOSE=" + std::to_string(s.Lose) +
+           "\nWSTREAK=" + std::to_string(s.WStreak) + "\nLSTREAK=" + std::to_string(s.LStreak) +
+           "\nNOW=" + std::to_string(s.Now) + "\n[OTHER]\nKEEP=1\n";
+}
+
+TStored StoredOf(const TScore& score)
+{
+    return {score.Wins, score.Losses, score.MaxWinStreak, score.MaxLoseStreak, score.Streak};
+}
+
+// One game as a writer saw it: the result, and the stored fields of its record right after it,
+// which are what the file held after this game.
+struct TLogged
+{
+    int Writer = 0;
+    char Result = 'W';
+    TStored After;
+};
+
+// A writer: loads the record as a window does at its start, waits for the others, then plays.
+// It logs each game as "result win lose wstreak lstreak now" and, last, its counts since start.
+[[noreturn]] void PlayGames(const fs::path& file, int writer, int games, int goFd,
+                            const fs::path& log)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int code = 0;
+    std::ostringstream out;
+    try {
+        auto score = LoadScore(file.string());
+        char go;
+        [[maybe_unused]] const ssize_t n = read(goFd, &go, 1); // returns at the parent's close
+        std::mt19937 random(1000 + writer);
+        int wins = 0;
+        for (int game = 0; game < games; ++game) {
+            const bool won = random() % 2 == 0;
+            (won ? RecordWin : RecordLoss)(*score, file.string());
+            wins += won ? 1 : 0;
+            const TStored s = StoredOf(*score);
+            out << (won ? 'W' : 'L') << ' ' << s.Win << ' ' << s.Lose << ' ' << s.WStreak << ' '
+                << s.LStreak << ' ' << s.Now << '\n';
+        }
+        out << "since " << score->SinceStartWins << ' ' << score->SinceStartLosses << ' ' << wins
+            << '\n';
+    } catch (const std::exception& error) {
+        out << "error " << error.what() << '\n';
+        code = 3;
+    }
+    WriteFileBytes(log, out.str());
+    _exit(code);
+}
+
+std::vector<TLogged> ReadLog(const fs::path& log, int writer, int played)
+{
+    std::istringstream in(ReadFileBytes(log));
+    std::vector<TLogged> games;
+    std::string word;
+    while (in >> word) {
+        if (word == "since") {
+            int sinceWins = 0, sinceLosses = 0, wins = 0;
+            in >> sinceWins >> sinceLosses >> wins;
+            EXPECT_EQ(sinceWins, wins) << "writer " << writer;
+            EXPECT_EQ(sinceLosses, played - wins) << "writer " << writer;
+            continue;
+        }
+        EXPECT_TRUE(word == "W" || word == "L") << "writer " << writer << " said " << word;
+        TLogged game{writer, word[0], {}};
+        in >> game.After.Win >> game.After.Lose >> game.After.WStreak >> game.After.LStreak >>
+            game.After.Now;
+        games.push_back(game);
+    }
+    return games;
+}
+} // namespace
+
+TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
+{
+    const TScratchFolder scratch(fs::temp_directory_path() /
+                                 ("poramina-shared-" + std::to_string(getpid())));
+    const fs::path file = scratch.Path() / "score.ini";
+    const TStored start{10, 20, 3, 4, -2};
+    WriteFileBytes(file, Render(start));
+
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < Writers; ++writer) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            PlayGames(file, writer, GamesEach, go[0],
+                      scratch.Path() / ("log-" + std::to_string(writer)));
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (const pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    // Every game moves WIN + LOSE on by one, so the sum after it tells its place in the order in
+    // which the games reached the file. A lost update would show as two games in one place.
+    std::map<int64_t, TLogged> byPlace;
+    int switches = 0;
+    for (int writer = 0; writer < Writers; ++writer) {
+        const std::vector<TLogged> games =
+            ReadLog(scratch.Path() / ("log-" + std::to_string(writer)), writer, GamesEach);
+        ASSERT_EQ(games.size(), size_t{GamesEach}) << "writer " << writer;
+        int64_t previous = -1;
+        for (const TLogged& game : games) {
+            const int64_t place =
+                int64_t{game.After.Win} + game.After.Lose - start.Win - start.Lose;
+            EXPECT_TRUE(byPlace.emplace(place, game).second) << "two games in place " << place;
+            switches += previous >= 0 && place != previous + 1 ? 1 : 0;
+            previous = place;
+        }
+    }
+    ASSERT_EQ(byPlace.size(), size_t{Writers * GamesEach});
+    EXPECT_EQ(byPlace.begin()->first, 1);
+    EXPECT_EQ(byPlace.rbegin()->first, Writers * GamesEach);
+
+    // Played one after the other in that order, the games give exactly what each writer saw.
+    TStored expected = start;
+    for (const auto& [place, game] : byPlace) {
+        expected = game.Result == 'W' ? AfterWin(expected) : AfterLoss(expected);
+        ASSERT_EQ(game.After, expected)
+            << "place " << place << " writer " << game.Writer << ": " << Describe(game.After)
+            << " instead of " << Describe(expected);
+    }
+    EXPECT_EQ(ReadFileBytes(file), Render(expected));
+    EXPECT_EQ(std::count_if(fs::directory_iterator(scratch.Path()), fs::directory_iterator(),
+                            [](const fs::directory_entry& e) {
+                                return e.path().filename().string().starts_with(".");
+                            }),
+              0)
+        << "a lock or temporary file was left behind";
+    // The writers must really have taken turns, or nothing was shown.
+    std::printf("[ figures  ] %d writers, %d games each; the order of the file switched writer "
+                "%d times\n",
+                Writers, GamesEach, switches);
+    EXPECT_GT(switches, 0);
+}
+
+TEST(SharedResults, LockHeldElsewhereDelaysAWriteWithoutLosingIt)
+{
+    const TScratchFolder scratch(fs::temp_directory_path() /
+                                 ("poramina-held-" + std::to_string(getpid())));
+    const fs::path file = scratch.Path() / "score.ini";
+    WriteFileBytes(file, Render({5, 3, 2, 1, -1}));
+
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(go[1]);
+        PlayGames(file, 0, GamesAfterTheWait, go[0], scratch.Path() / "log");
+    }
+    close(go[0]);
+    // Taken after the fork: a child would inherit a lock taken before it, and wait on itself.
+    auto lock = FileSystem::LockFile(file.string());
+    ASSERT_NE(lock, nullptr);
+    close(go[1]);
+
+    // The child's first game waits on the lock. Meanwhile the holder records a game of its own,
+    // which the child's game must start from once it gets the lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the child did not wait for the lock";
+    EXPECT_EQ(ReadFileBytes(file), Render({5, 3, 2, 1, -1}));
+    WriteFileBytes(file, Render({6, 3, 2, 1, 1}));
+    lock.reset();
+
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << ReadFileBytes(scratch.Path() / "log");
+    const std::vector<TLogged> games = ReadLog(scratch.Path() / "log", 0, GamesAfterTheWait);
+    ASSERT_EQ(games.size(), size_t{GamesAfterTheWait});
+    TStored expected{6, 3, 2, 1, 1};
+    for (const TLogged& game : games)
+        expected = game.Result == 'W' ? AfterWin(expected) : AfterLoss(expected);
+    EXPECT_EQ(ReadFileBytes(file), Render(expected));
+    EXPECT_EQ(games.back().After, expected);
+}
