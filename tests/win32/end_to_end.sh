@@ -171,4 +171,16 @@ xdotool key Return
 wait_gone '^poramina$'
 mv "$play/dragon.pzl.away" "$play/dragon.pzl"
 kill -0 $windows || fail "the game ended by itself"
+
+# Closing asks about the board that the failed start left; Yes ends the program.
+xdotool key alt+F4
+wait_window '^確認$' >/dev/null
+xdotool key Return
+for _ in $(seq 100); do
+    kill -0 $windows 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 $windows 2>/dev/null && fail "the game did not end after its window closed"
+wait $windows || fail "the game ended with status $?"
+trap - EXIT
 echo "screenshots in $out"
