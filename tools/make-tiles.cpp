@@ -4,12 +4,14 @@
 //
 // writes OUT_DIR/tiles.bmp (153 x 112, 8 bits per pixel, 256-colour palette: 36 faces of
 // 17 x 28 pixels, 9 columns by 4 rows in the order of the tile kinds), OUT_DIR/poramina.png
-// (the window icon) and OUT_DIR/tiles-preview.png (the sheet doubled on the table green, for
-// looking at; not shipped).
+// (the window icon), OUT_DIR/poramina.ico (the same icon at the sizes Windows shows) and
+// OUT_DIR/tiles-preview.png (the sheet doubled on the table green, for looking at; not shipped).
 //
 // Faces are shown doubled, so every symbol is drawn pixel by pixel from the patterns below.
 // The kanji were hand-set after comparing them with the IPA Gothic glyphs; at this size the
 // rendered font turns into blots, the hand-set strokes stay clean.
+
+#include "IconFile.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -865,7 +867,9 @@ int main(int argc, char** argv)
         const QString sheetPath = out.filePath("tiles.bmp");
         save(sheet, sheetPath, "BMP");
         checkSheet(sheetPath, sheet);
-        save(makeIcon(sheet), out.filePath("poramina.png"), "PNG");
+        const QImage icon = makeIcon(sheet);
+        save(icon, out.filePath("poramina.png"), "PNG");
+        WriteIconFile(IconSizes(icon, {16, 24, 32, 48, 64}), out.filePath("poramina.ico"));
         save(makePreview(sheet), out.filePath("tiles-preview.png"), "PNG");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-tiles: %s\n", e.what());

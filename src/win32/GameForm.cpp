@@ -1,0 +1,282 @@
+#include "GameForm.h"
+
+#include "Application.h"
+#include "Modal.h"
+#include "Resources.h"
+#include "ScoreDialog.h"
+#include "StageNumDialog.h"
+#include "Texts.h"
+#include "platform/win32/WinText.h"
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+const wchar_t* const FormClass = L"poramina.TForm1";
+// A single fixed border; the system menu and the minimise box, no maximise box.
+constexpr DWORD FormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr int FormLeft = 192;
+constexpr int FormTop = 114;
+
+HICON ProgramIcon(int Size)
+{
+    return static_cast<HICON>(LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(IDI_PORAMINA),
+                                         IMAGE_ICON, Size, Size, LR_DEFAULTCOLOR));
+}
+
+struct TMenuEntry
+{
+    UINT Item; // 0: a separator
+    const char* Caption;
+    const char* Shortcut;
+    bool Enabled;
+};
+
+// G1's items as the design lists them, with their state at start-up.
+const TMenuEntry GameItems[] = {
+    {TForm1::N1, "スタート(&N)", "F2", true},
+    {TForm1::S1, "選択(&S)", "F3", true},
+    {TForm1::R1, "やり直し(&R)", nullptr, false},
+    {0, nullptr, nullptr, false},
+    {TForm1::T1, "成績表(&T)", "F4", true},
+    {TForm1::O1, "オプション(&O)", "F5", false},
+    {0, nullptr, nullptr, false},
+    {TForm1::U1, "元に戻す(&U)", "F10", false},
+    {0, nullptr, nullptr, false},
+    {TForm1::X1, "終了(&X)", nullptr, true},
+};
+
+void Append(HMENU Menu, UINT Flags, UINT_PTR Item, const std::string& Caption)
+{
+    AppendMenuW(Menu, Flags, Item, Utf16(Caption).c_str());
+}
+
+bool IsPlainF10(UINT Message, WPARAM Key, LPARAM Flags)
+{
+    constexpr LPARAM AltHeld = LPARAM{1} << 29;
+    return (Message == WM_SYSKEYDOWN || Message == WM_SYSKEYUP) && Key == VK_F10 &&
+           !(Flags & AltHeld);
+}
+} // namespace
+
+TPicture ResourceTileSheet()
+{
+    HRSRC resource =
+        FindResourceW(ProgramInstance(), MAKEINTRESOURCEW(IDR_TILES), MAKEINTRESOURCEW(10));
+    HGLOBAL loaded = resource ? LoadResource(ProgramInstance(), resource) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes)
+        throw std::runtime_error("the tile sheet is missing from the resources");
+    return DecodeBitmap8(std::string_view(static_cast<const char*>(bytes),
+                                          SizeofResource(ProgramInstance(), resource)));
+}
+
+TForm1::TForm1() : FGame(*this, ResourceTileSheet())
+{
+    RegisterOnce({FormClass, nullptr, ProgramIcon(GetSystemMetrics(SM_CXICON)),
+                  ProgramIcon(GetSystemMetrics(SM_CXSMICON))});
+    CreateMenus();
+    RECT frame{0, 0, AreaWidth, AreaHeight};
+    AdjustWindowRectEx(&frame, FormStyle, TRUE, 0);
+    Create(FormClass, CaptionBase, FormStyle, 0,
+           {FormLeft, FormTop, frame.right - frame.left, frame.bottom - frame.top}, nullptr,
+           MainMenu1);
+    FitClientArea();
+    AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight);
+    ConnectArea();
+    SetMainWindow(Handle());
+    Guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    if (MainWindow() == Handle())
+        SetMainWindow(nullptr);
+    Destroy();
+    if (FShortcuts)
+        DestroyAcceleratorTable(FShortcuts);
+}
+
+void TForm1::CreateMenus()
+{
+    MainMenu1 = CreateMenu();
+    G1 = CreatePopupMenu();
+    std::vector<ACCEL> shortcuts;
+    for (const TMenuEntry& entry : GameItems) {
+        if (!entry.Item) {
+            AppendMenuW(G1, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        const std::string caption =
+            entry.Shortcut ? std::string(entry.Caption) + "\t" + entry.Shortcut : entry.Caption;
+        Append(G1, MF_STRING | (entry.Enabled ? MF_ENABLED : MF_GRAYED), entry.Item, caption);
+        if (entry.Shortcut) {
+            const int number = std::stoi(entry.Shortcut + 1);
+            shortcuts.push_back(
+                {FVIRTKEY, static_cast<WORD>(VK_F1 + number - 1), static_cast<WORD>(entry.Item)});
+        }
+    }
+    Append(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(G1), "ゲーム(&G)");
+    Append(MainMenu1, MF_STRING | MF_GRAYED, H1, "ヘルプ(&H)");
+    FShortcuts = CreateAcceleratorTableW(shortcuts.data(), static_cast<int>(shortcuts.size()));
+}
+
+void TForm1::FitClientArea()
+{
+    // The menu bar may take another height than the metrics say; the client area is what counts.
+    RECT client{}, window{};
+    GetClientRect(Handle(), &client);
+    GetWindowRect(Handle(), &window);
+    const int dx = AreaWidth - (client.right - client.left);
+    const int dy = AreaHeight - (client.bottom - client.top);
+    if (dx != 0 || dy != 0)
+        SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left + dx,
+                     window.bottom - window.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::ConnectArea()
+{
+    AreaImage.OnMouseDown = [this](TMouseButton b, int x, int y) {
+        Guarded([&] { AreaImageMouseDown(b, x, y); });
+    };
+    AreaImage.OnMouseMove = [this](int x, int y) { Guarded([&] { AreaImageMouseMove(x, y); }); };
+    AreaImage.OnMouseUp = [this](TMouseButton b, int x, int y) {
+        Guarded([&] { AreaImageMouseUp(b, x, y); });
+    };
+}
+
+bool TForm1::ItemEnabled(TItem Item) const
+{
+    HMENU menu = Item == H1 ? MainMenu1 : G1;
+    const UINT state = GetMenuState(menu, Item, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+bool TForm1::TranslateShortcut(const MSG& Message) const
+{
+    if (!Handle() || (Message.hwnd != Handle() && !IsChild(Handle(), Message.hwnd)))
+        return false;
+    return TranslateAcceleratorW(Handle(), FShortcuts, const_cast<MSG*>(&Message)) != 0;
+}
+
+UINT TForm1::ShortcutOf(TItem Item) const
+{
+    std::vector<ACCEL> table(static_cast<size_t>(CopyAcceleratorTableW(FShortcuts, nullptr, 0)));
+    CopyAcceleratorTableW(FShortcuts, table.data(), static_cast<int>(table.size()));
+    for (const ACCEL& entry : table)
+        if (entry.cmd == Item && entry.fVirt == FVIRTKEY)
+            return entry.key;
+    return 0;
+}
+
+void TForm1::RunItem(UINT Item)
+{
+    // A greyed item does nothing, however its command arrives.
+    if (!ItemEnabled(static_cast<TItem>(Item)))
+        return;
+    switch (Item) {
+    case N1:
+        return N1Click();
+    case S1:
+        return S1Click();
+    case R1:
+        return R1Click();
+    case T1:
+        return T1Click();
+    case O1:
+        return O1Click();
+    case U1:
+        return U1Click();
+    case X1:
+        return X1Click();
+    case H1:
+        return H1Click();
+    default:
+        return;
+    }
+}
+
+void TForm1::Close()
+{
+    bool canClose = true;
+    // A query that raised keeps the window open.
+    if (Guarded([&] { FormCloseQuery(canClose); }) && canClose)
+        Destroy();
+}
+
+LRESULT TForm1::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
+{
+    switch (Message) {
+    case WM_COMMAND:
+        if (HIWORD(WParam) <= 1 && !LParam) // a menu item or its shortcut
+            Guarded([&] { RunItem(LOWORD(WParam)); });
+        return 0;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        // F10 is Undo's shortcut, never the key that opens the menu bar.
+        if (IsPlainF10(Message, WParam, LParam))
+            return 0;
+        break;
+    default:
+        break;
+    }
+    return TNativeWindow::WindowProc(Message, WParam, LParam);
+}
+
+void TForm1::ShowPicture(const TPicture& Picture)
+{
+    AreaImage.ShowPicture(Picture);
+}
+
+void TForm1::SetCaption(const std::string& Caption)
+{
+    SetWindowTextW(Handle(), Utf16(Caption).c_str());
+}
+
+void TForm1::SetItemEnabled(TMenuItem Item, bool Enabled)
+{
+    EnableMenuItem(G1, Item == TMenuItem::R1 ? R1 : U1,
+                   MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void TForm1::SetAreaCursor(TCursor Cursor)
+{
+    AreaImage.SetCursor(Cursor);
+}
+
+int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, TButtons Buttons,
+                           TBoxIcon Icon, int DefaultButton)
+{
+    return ModalBox(Handle(), Text, Caption, Buttons, Icon, DefaultButton);
+}
+
+std::optional<int32_t> TForm1::RunGameNumberDialog()
+{
+    auto dialog = std::make_unique<TForm2>(Handle());
+    if (ShowModal(*dialog) != mrOk)
+        return std::nullopt;
+    dialog.reset();
+    return ::GameNumber;
+}
+
+int TForm1::RunScoreDialog(const TScore& Score)
+{
+    TForm3 dialog(Handle());
+    dialog.ShowScore(Score.SinceStartWins, Score.SinceStartLosses, Score.Wins, Score.Losses,
+                     Score.MaxWinStreak, Score.MaxLoseStreak, Score.Streak);
+    return ShowModal(dialog);
+}
+
+void TForm1::CloseWindow()
+{
+    SendMessageW(Handle(), WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The main window on the Win32 API: the menu and the play area of the design. Every handler is
+// one call into the game flow, and the window shows and asks what the flow hands it.
+
+#include "AreaImage.h"
+#include "Game.h"
+#include "NativeWindow.h"
+#include "Window.h"
+
+#include <optional>
+
+class TForm1 : public TNativeWindow, public TWindow
+{
+public:
+    // Creates the window, hidden, and runs FormCreate.
+    TForm1();
+    ~TForm1() override;
+
+    // The menu items' command identifiers.
+    enum TItem : UINT { N1 = 1001, S1, R1, T1, O1, U1, X1, H1 };
+
+    // The components of the design.
+    HMENU MainMenu1 = nullptr;
+    HMENU G1 = nullptr;
+    TAreaImage AreaImage;
+
+    void FormCreate() { FGame.FormCreate(); }
+    void FormDestroy() { FGame.FormDestroy(); }
+    void FormCloseQuery(bool& CanClose) { FGame.FormCloseQuery(CanClose); }
+    void N1Click() { FGame.N1Click(); }
+    void S1Click() { FGame.S1Click(); }
+    void R1Click() { FGame.R1Click(); }
+    void T1Click() { FGame.T1Click(); }
+    void O1Click() { FGame.O1Click(); }
+    void U1Click() { FGame.U1Click(); }
+    void X1Click() { FGame.X1Click(); }
+    void H1Click() { FGame.H1Click(); }
+    void AreaImageMouseMove(int X, int Y) { FGame.AreaImageMouseMove(X, Y); }
+    void AreaImageMouseDown(TMouseButton B, int X, int Y) { FGame.AreaImageMouseDown(B, X, Y); }
+    void AreaImageMouseUp(TMouseButton B, int X, int Y) { FGame.AreaImageMouseUp(B, X, Y); }
+
+    const TGame& Game() const { return FGame; }
+    bool ItemEnabled(TItem Item) const;
+    // The menu's shortcut keys, for the message loop; true when Message was one.
+    bool TranslateShortcut(const MSG& Message) const;
+    // The plain key of Item in the shortcut table, or 0.
+    UINT ShortcutOf(TItem Item) const;
+
+    // What the flow asks of its window.
+    void ShowPicture(const TPicture& Picture) override;
+    void SetCaption(const std::string& Caption) override;
+    void SetItemEnabled(TMenuItem Item, bool Enabled) override;
+    void SetAreaCursor(TCursor Cursor) override;
+    int ShowMessageBox(const std::string& Text, const std::string& Caption, TButtons Buttons,
+                       TBoxIcon Icon, int DefaultButton) override;
+    std::optional<int32_t> RunGameNumberDialog() override;
+    int RunScoreDialog(const TScore& Score) override;
+    void CloseWindow() override;
+
+protected:
+    LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
+
+private:
+    void CreateMenus();
+    void FitClientArea();
+    void ConnectArea();
+    void RunItem(UINT Item);
+    void Close();
+
+    HACCEL FShortcuts = nullptr;
+    TGame FGame;
+};
+
+// The tile sheet as the program's resources hold it.
+TPicture ResourceTileSheet();

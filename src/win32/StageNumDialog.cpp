@@ -1,0 +1,47 @@
+#include "StageNumDialog.h"
+
+#include "Application.h"
+#include "Texts.h"
+#include "platform/Random.h"
+#include "platform/win32/WinText.h"
+
+int32_t GameNumber = 0;
+
+TForm2::TForm2(HWND Owner) : TToolDialog(Owner, "ゲーム番号入力", 379, 275, 240, 120)
+{
+    Label1 = AddLabel("ゲーム番号を入力してください", 16, 16, 209, 17, TAlign::Centre);
+    Label2 = AddLabel("[1 - 1,000,000]", 16, 40, 217, 12, TAlign::Centre);
+    NumberEdit = AddEdit(16, 64, 209, 20);
+    OKButton = AddButton("OK", 80, 88, 81, 25, OKButtonId);
+    Guarded([this] { FormCreate(); });
+}
+
+void TForm2::FormCreate()
+{
+    Randomize();
+    OfferRandomNumber();
+}
+
+void TForm2::OfferRandomNumber()
+{
+    SetWindowTextW(NumberEdit, Utf16(OfferedGameNumber()).c_str());
+}
+
+void TForm2::OKButtonClick()
+{
+    if (CheckGameNumber(WindowText(NumberEdit), ::GameNumber))
+        SetModalResult(mrOk);
+    OfferRandomNumber();
+}
+
+void TForm2::ButtonClick(int Id)
+{
+    if (Id == OKButtonId)
+        OKButtonClick();
+}
+
+void TForm2::Shown()
+{
+    SetFocus(NumberEdit);
+    SendMessageW(NumberEdit, EM_SETSEL, 0, -1);
+}

@@ -1,0 +1,315 @@
+#pragma once
+// What the Win32 window tests share: a session with the real main window and a scripted player,
+// score.ini in a fresh folder, real messages for keys and the mouse, and what the screen shows.
+
+#include "Application.h"
+#include "Deals.h"
+#include "GameForm.h"
+#include "Geometry.h"
+#include "ModalScript.h"
+#include "Picture.h"
+#include "ScoreDialog.h"
+#include "StageNumDialog.h"
+#include "platform/ExecutableFolder.h"
+#include "platform/IniFile.h"
+#include "platform/win32/WinText.h"
+#include "poramina.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr uint32_t Green = Rgb(0, 128, 0);
+
+// Takes every message waiting in the queue through the program's own loop step.
+inline void Pump(TForm1& Form)
+{
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        if (message.message != WM_QUIT)
+            ProcessMessage(Form, message);
+}
+
+// Messages that are posted to the window but not taken through the main loop.
+inline void PumpDialog(TToolDialog& Dialog)
+{
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        if (message.message != WM_QUIT)
+            Dialog.ProcessMessage(message);
+}
+
+// A folder of its own under the temporary folder, with Japanese characters and a space in its
+// name, removed with what it holds.
+class TScratchFolder
+{
+public:
+    TScratchFolder()
+    {
+        static int count = 0;
+        FPath = std::filesystem::temp_directory_path() /
+                (L"ポラミナ テスト " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(++count));
+        std::filesystem::create_directories(FPath);
+    }
+    ~TScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+    // UTF-8 with a trailing separator, as the game keeps folders.
+    std::string Folder() const { return Utf8(FPath.wstring()) + "\\"; }
+
+private:
+    std::filesystem::path FPath;
+};
+
+// The five keys of a results file; a missing key reads as Missing.
+struct TScoreKeys
+{
+    static constexpr int32_t Missing = INT32_MIN;
+    int32_t Win, Lose, WStreak, LStreak, Now;
+    bool operator==(const TScoreKeys&) const = default;
+};
+
+inline TScoreKeys ReadScoreKeys(const std::string& Path)
+{
+    const TIniFile ini(Path);
+    auto key = [&](const char* name) {
+        return ini.ReadInteger("SCORE", name, TScoreKeys::Missing);
+    };
+    return {key("WIN"), key("LOSE"), key("WSTREAK"), key("LSTREAK"), key("NOW")};
+}
+
+// The pixels a window's client area shows on the screen, in the picture's byte order.
+inline TPicture ScreenPixels(HWND Window)
+{
+    UpdateWindow(Window);
+    RECT client{};
+    GetClientRect(Window, &client);
+    TPicture shown(client.right, client.bottom);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom; // top-down, as the picture
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(Window);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            shown.Row(y)[x] = pixels[y * client.right + x] | 0xff000000u;
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(Window, screen);
+    return shown;
+}
+
+inline int PixelsOtherThan(const TPicture& Picture, uint32_t Colour)
+{
+    int others = 0;
+    for (int y = 0; y < Picture.Height(); ++y)
+        for (int x = 0; x < Picture.Width(); ++x)
+            others += Picture.Pixel(x, y) != Colour;
+    return others;
+}
+
+// A window's rectangle in its parent's client coordinates (the screen's for a top-level window).
+inline RECT PlacementOf(HWND Window)
+{
+    RECT rect{};
+    GetWindowRect(Window, &rect);
+    if (HWND parent = GetParent(Window); parent && (GetWindowLongW(Window, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+inline SIZE ClientSize(HWND Window)
+{
+    RECT client{};
+    GetClientRect(Window, &client);
+    return {client.right, client.bottom};
+}
+
+// The cursor the window shows where the pointer rests on its client area.
+inline HCURSOR CursorShown(HWND Window)
+{
+    SendMessageW(Window, WM_SETCURSOR, reinterpret_cast<WPARAM>(Window),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+}
+
+struct TPoint
+{
+    int X = 0, Y = 0;
+};
+
+// One test's world: the real main window, score.ini in a fresh folder, every box and dialog
+// answered by the script.
+class TWindowSession
+{
+public:
+    TWindowSession() { SetExecutableFolder(Folder.Folder()); }
+    ~TWindowSession()
+    {
+        if (Form) {
+            Form.reset();
+            MSG message{};
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            }
+        }
+        SetExecutableFolder({});
+    }
+    TWindowSession(const TWindowSession&) = delete;
+    TWindowSession& operator=(const TWindowSession&) = delete;
+
+    std::string ScorePath() const { return Folder.Folder() + "score.ini"; }
+
+    // The main window, shown and painted.
+    TForm1& OpenForm()
+    {
+        Form = std::make_unique<TForm1>();
+        ShowWindow(Form->Handle(), SW_SHOWNORMAL);
+        UpdateWindow(Form->Handle());
+        Pump(*Form);
+        return *Form;
+    }
+
+    HWND Area() const { return Form->AreaImage.Handle(); }
+
+    // A key as the keyboard delivers it to the main window: down and up through the queue.
+    void Press(UINT Key, bool Alt = false)
+    {
+        const bool system = Key == VK_F10 || Key == VK_MENU || Alt;
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC)) << 16;
+        const LPARAM context = Alt ? LPARAM{1} << 29 : 0;
+        PostMessageW(Form->Handle(), system ? WM_SYSKEYDOWN : WM_KEYDOWN, Key, 1 | scan | context);
+        PostMessageW(Form->Handle(), system ? WM_SYSKEYUP : WM_KEYUP, Key,
+                     1 | scan | context | LPARAM{3} << 30);
+        Pump(*Form);
+    }
+
+    // The same key handed to the window procedure itself, as when no shortcut takes it.
+    void SendKey(UINT Key)
+    {
+        const bool system = Key == VK_F10;
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC)) << 16;
+        SendMessageW(Form->Handle(), system ? WM_SYSKEYDOWN : WM_KEYDOWN, Key, 1 | scan);
+        SendMessageW(Form->Handle(), system ? WM_SYSKEYUP : WM_KEYUP, Key,
+                     1 | scan | LPARAM{3} << 30);
+        Pump(*Form);
+    }
+
+    void ButtonDown(TPoint Point, TMouseButton Button = TMouseButton::Left)
+    {
+        const UINT message[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        const WPARAM held[] = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON};
+        PostMessageW(Area(), message[static_cast<int>(Button)], held[static_cast<int>(Button)],
+                     MAKELPARAM(Point.X, Point.Y));
+        Pump(*Form);
+    }
+    void ButtonUp(TPoint Point, TMouseButton Button = TMouseButton::Left)
+    {
+        const UINT message[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+        PostMessageW(Area(), message[static_cast<int>(Button)], 0, MAKELPARAM(Point.X, Point.Y));
+        Pump(*Form);
+    }
+    void ClickAt(TPoint Point, TMouseButton Button = TMouseButton::Left)
+    {
+        ButtonDown(Point, Button);
+        ButtonUp(Point, Button);
+    }
+    void MoveTo(TPoint Point)
+    {
+        PostMessageW(Area(), WM_MOUSEMOVE, 0, MAKELPARAM(Point.X, Point.Y));
+        Pump(*Form);
+    }
+
+    // A point of the tile's top surface that the window picks as that tile, the middle preferred.
+    std::optional<TPoint> PointOn(const TXYZ& Tile) const
+    {
+        if (!Form->Game().Board())
+            return std::nullopt;
+        const TRect r = TileRect(Tile.X, Tile.Y, Tile.Z);
+        auto picks = [&](int x, int y) {
+            std::optional<TXYZ> hit;
+            Form->Game().PickTile(hit, x, y);
+            return x >= 0 && y >= 0 && x < AreaWidth && y < AreaHeight && hit && *hit == Tile;
+        };
+        const int midX = r.Left + r.Width() / 2, midY = r.Top + (r.Height() - EdgeHeight) / 2;
+        if (picks(midX, midY))
+            return TPoint{midX, midY};
+        for (int y = r.Top; y < r.Bottom - EdgeHeight; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (picks(x, y))
+                    return TPoint{x, y};
+        return std::nullopt;
+    }
+
+    // A point of the play area where no tile is picked.
+    TPoint BlankPoint() const
+    {
+        for (int y = AreaHeight - 1; y > 0 && Form->Game().Board(); --y) {
+            std::optional<TXYZ> hit;
+            Form->Game().PickTile(hit, 5, y);
+            if (!hit)
+                return {5, y};
+        }
+        return {5, AreaHeight - 1};
+    }
+
+    bool Click(const TXYZ& Tile, TMouseButton Button = TMouseButton::Left)
+    {
+        const auto point = PointOn(Tile);
+        if (point)
+            ClickAt(*point, Button);
+        return point.has_value();
+    }
+    bool MoveOnto(const TXYZ& Tile)
+    {
+        const auto point = PointOn(Tile);
+        if (point)
+            MoveTo(*point);
+        return point.has_value();
+    }
+    bool Remove(const TXYZ& First, const TXYZ& Second) { return Click(First) && Click(Second); }
+
+    bool Greyed(TForm1::TItem Item) const { return !Form->ItemEnabled(Item); }
+    std::string Caption() const { return WindowText(Form->Handle()); }
+
+    TScratchFolder Folder;
+    TModalScript Script;
+    std::unique_ptr<TForm1> Form;
+};
+
+// The game number dialog worked as the player would: Entry typed in, OK clicked.
+inline TModalScript::TDialogWork TypeNumber(const std::string& Entry)
+{
+    return [Entry](TToolDialog& dialog) {
+        auto& numberDialog = dynamic_cast<TForm2&>(dialog);
+        numberDialog.BeginModal();
+        SetWindowTextW(numberDialog.NumberEdit, Utf16(Entry).c_str());
+        SendMessageW(numberDialog.OKButton, BM_CLICK, 0, 0);
+        PumpDialog(numberDialog);
+        numberDialog.EndModal();
+        return numberDialog.ModalResult();
+    };
+}

@@ -1,0 +1,199 @@
+// The real message boxes: MessageBoxW owned by the main window, looked at while it is up and
+// answered by its own buttons, with no script in between.
+
+#include "WindowTest.h"
+
+#include <stdexcept>
+
+namespace {
+struct TBoxButton
+{
+    int Id;
+    std::string Text;
+    bool Default;
+};
+
+// What a message box showed, found while it was up.
+struct TBoxSeen
+{
+    bool Found = false;
+    std::string Caption;
+    std::string Text;
+    HWND Owner = nullptr;
+    bool OwnerEnabled = true;
+    bool Icon = false;
+    std::vector<TBoxButton> Buttons;
+};
+
+std::string ClassOf(HWND Window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(Window, name, 64);
+    return Utf8(name);
+}
+
+// Finds the box on a timer of this thread, which the box's own message loop runs, notes what it
+// shows and presses the button Answer.
+class TBoxWatch
+{
+public:
+    explicit TBoxWatch(int Answer)
+    {
+        Current() = this;
+        FAnswer = Answer;
+        FTimer = SetTimer(nullptr, 0, 20, Tick);
+    }
+    ~TBoxWatch()
+    {
+        KillTimer(nullptr, FTimer);
+        Current() = nullptr;
+    }
+    TBoxWatch(const TBoxWatch&) = delete;
+    TBoxWatch& operator=(const TBoxWatch&) = delete;
+
+    TBoxSeen Seen;
+
+private:
+    static TBoxWatch*& Current()
+    {
+        static TBoxWatch* current = nullptr;
+        return current;
+    }
+
+    static BOOL CALLBACK FindBox(HWND Window, LPARAM Found)
+    {
+        if (ClassOf(Window) == "#32770" && IsWindowVisible(Window)) {
+            *reinterpret_cast<HWND*>(Found) = Window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    static BOOL CALLBACK NoteControl(HWND Control, LPARAM Seen)
+    {
+        auto& seen = *reinterpret_cast<TBoxSeen*>(Seen);
+        if (!IsWindowVisible(Control))
+            return TRUE;
+        const std::string kind = ClassOf(Control);
+        const LONG style = GetWindowLongW(Control, GWL_STYLE);
+        if (kind == "Button")
+            seen.Buttons.push_back({GetDlgCtrlID(Control), WindowText(Control),
+                                    (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON});
+        else if (kind == "Static" && (style & SS_TYPEMASK) == SS_ICON)
+            seen.Icon = seen.Icon || SendMessageW(Control, STM_GETICON, 0, 0) != 0;
+        else if (kind == "Static" && !WindowText(Control).empty())
+            seen.Text = WindowText(Control);
+        return TRUE;
+    }
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        TBoxWatch* watch = Current();
+        HWND box = nullptr;
+        if (!watch || watch->Seen.Found)
+            return;
+        EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
+        if (!box)
+            return;
+        TBoxSeen& seen = watch->Seen;
+        seen.Found = true;
+        seen.Caption = WindowText(box);
+        seen.Owner = GetWindow(box, GW_OWNER);
+        seen.OwnerEnabled = seen.Owner && IsWindowEnabled(seen.Owner);
+        EnumChildWindows(box, NoteControl, reinterpret_cast<LPARAM>(&seen));
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(watch->FAnswer, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, watch->FAnswer)));
+    }
+
+    int FAnswer = IDOK;
+    UINT_PTR FTimer = 0;
+};
+
+std::vector<int> IdsOf(const TBoxSeen& Seen)
+{
+    std::vector<int> ids;
+    for (const TBoxButton& button : Seen.Buttons)
+        ids.push_back(button.Id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+int DefaultOf(const TBoxSeen& Seen)
+{
+    for (const TBoxButton& button : Seen.Buttons)
+        if (button.Default)
+            return button.Id;
+    return 0;
+}
+} // namespace
+
+class RealBoxes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        S.OpenForm();
+        SetModalResponder({}); // the real boxes
+    }
+
+    TWindowSession S;
+};
+
+TEST_F(RealBoxes, ErrorBoxHasTheStopIconAndTheTitle)
+{
+    TBoxWatch watch(IDOK);
+    ShowException(std::runtime_error("abc"));
+    ASSERT_TRUE(watch.Seen.Found);
+    EXPECT_EQ(watch.Seen.Caption, "poramina");
+    EXPECT_EQ(watch.Seen.Text, "abc.");
+    EXPECT_EQ(watch.Seen.Owner, S.Form->Handle());
+    EXPECT_FALSE(watch.Seen.OwnerEnabled);
+    EXPECT_TRUE(watch.Seen.Icon);
+    EXPECT_EQ(IdsOf(watch.Seen), std::vector<int>{IDOK});
+    EXPECT_TRUE(IsWindowEnabled(S.Form->Handle()));
+}
+
+TEST_F(RealBoxes, QuestionBoxHasTheSystemsYesAndNo)
+{
+    TBoxWatch watch(IDNO);
+    EXPECT_EQ(S.Form->ShowMessageBox("このゲームを終了しますか？", "確認", TButtons::YesNo,
+                                     TBoxIcon::None, mrNone),
+              mrNo);
+    ASSERT_TRUE(watch.Seen.Found);
+    EXPECT_EQ(watch.Seen.Caption, "確認");
+    EXPECT_EQ(watch.Seen.Text, "このゲームを終了しますか？");
+    EXPECT_EQ(watch.Seen.Owner, S.Form->Handle());
+    EXPECT_FALSE(watch.Seen.Icon);
+    EXPECT_EQ(IdsOf(watch.Seen), (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(DefaultOf(watch.Seen), IDYES);
+    for (const TBoxButton& button : watch.Seen.Buttons) {
+        EXPECT_FALSE(button.Text.empty());
+        std::printf("button %d: %s\n", button.Id, button.Text.c_str());
+    }
+}
+
+TEST_F(RealBoxes, ConfirmationHasOkAsItsDefault)
+{
+    TBoxWatch watch(IDCANCEL);
+    EXPECT_EQ(ModalBox(S.Form->Handle(), "成績を消去します", "警告", TButtons::OkCancel,
+                       TBoxIcon::None, mrOk),
+              mrCancel);
+    ASSERT_TRUE(watch.Seen.Found);
+    EXPECT_EQ(IdsOf(watch.Seen), (std::vector<int>{IDOK, IDCANCEL}));
+    EXPECT_EQ(DefaultOf(watch.Seen), IDOK);
+    EXPECT_FALSE(watch.Seen.Icon);
+}
+
+TEST_F(RealBoxes, ErrorBoxRule)
+{
+    const std::pair<std::string, std::string> rows[] = {
+        {"abc", "abc."},       {"x)", "x)"},  {"done.", "done."},
+        {"a,", "a,"},          {"a/", "a/."}, {"手詰まり", "手詰まり."},
+        {"えー。", "えー。."},
+    };
+    for (const auto& [message, shown] : rows) {
+        TBoxWatch watch(IDOK);
+        ShowException(std::runtime_error(message));
+        EXPECT_EQ(watch.Seen.Text, shown) << message;
+    }
+}
