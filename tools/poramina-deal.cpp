@@ -6,6 +6,7 @@
 
 #include "DealCheck.h"
 #include "LayoutCheck.h"
+#include "platform/CommandLine.h"
 #include "platform/FileStream.h"
 #include "poramina.h"
 
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr int ExitFailed = 1;
@@ -109,21 +111,22 @@ int CheckDeals(const std::string& layoutFile, const std::string& firstText,
     return result.Failed == 0 && result.Checked == int64_t{last} - first + 1 ? 0 : ExitFailed;
 }
 
-int Run(int argc, char** argv)
+int Run(const std::vector<std::string>& arguments)
 {
-    const std::string mode = argc > 1 ? argv[1] : "";
-    if ((mode == "--help" || mode == "-h") && argc == 2) {
+    const size_t count = arguments.size();
+    const std::string mode = count > 1 ? arguments[1] : "";
+    if ((mode == "--help" || mode == "-h") && count == 2) {
         std::fputs(Usage, stdout);
         return 0;
     }
-    if (mode == "--version" && argc == 2) {
+    if (mode == "--version" && count == 2) {
         std::puts("poramina-deal " PORAMINA_VERSION);
         return 0;
     }
-    if (mode == "--check" && argc == 5)
-        return CheckDeals(argv[2], argv[3], argv[4]);
-    if (!mode.starts_with("-") && argc == 3)
-        return PrintDeal(argv[1], argv[2]);
+    if (mode == "--check" && count == 5)
+        return CheckDeals(arguments[2], arguments[3], arguments[4]);
+    if (!mode.starts_with("-") && count == 3)
+        return PrintDeal(arguments[1], arguments[2]);
     throw UsageError{"wrong arguments (usage: poramina-deal LAYOUT NUMBER, or "
                      "poramina-deal --check LAYOUT FIRST LAST; --help tells more)"};
 }
@@ -131,8 +134,9 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    KeepPlainLineEnds();
     try {
-        return Run(argc, argv);
+        return Run(CommandLineArguments(argc, argv));
     } catch (const UsageError& error) {
         std::cerr << "poramina-deal: " << error.message << "\n";
     } catch (const std::exception& error) {

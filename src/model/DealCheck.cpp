@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <utility>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
+#endif
 
 namespace {
 constexpr size_t MaxReportedFailures = 10;
@@ -120,6 +122,34 @@ TCheckResult CheckNumbers(const TLayout& layout, int32_t first, int32_t last, in
     return result;
 }
 
+// The share of one worker adds up in the total, its first failures after the earlier workers'.
+void AddShare(TCheckResult& total, const TCheckResult& share)
+{
+    total.Checked += share.Checked;
+    total.Failed += share.Failed;
+    // Of two games with as many attempts, the smaller number is named.
+    if (share.MostAttempts > total.MostAttempts ||
+        (share.MostAttempts == total.MostAttempts &&
+         share.MostAttemptsNumber < total.MostAttemptsNumber)) {
+        total.MostAttempts = share.MostAttempts;
+        total.MostAttemptsNumber = share.MostAttemptsNumber;
+    }
+    for (int32_t number : share.FirstFailures)
+        if (total.FirstFailures.size() < MaxReportedFailures)
+            total.FirstFailures.push_back(number);
+}
+
+#ifdef _WIN32
+// Windows has no fork, and the generator's one state keeps the shares from running on threads:
+// they run one after another, in the workers' order, so the result is the same as elsewhere.
+TCheckResult CheckShares(const TLayout& layout, int32_t first, int32_t last, int workers)
+{
+    TCheckResult total;
+    for (int w = 0; w < workers && int64_t{first} + w <= last; ++w)
+        AddShare(total, CheckNumbers(layout, first + w, last, workers));
+    return total;
+}
+#else
 // The generator has one state for the whole process, so parallel deals need processes of their
 // own. Each worker sends back its counts and its first failures through a pipe.
 struct WorkerReport
@@ -162,6 +192,50 @@ bool ReadAll(int fd, void* buffer, size_t size)
     const bool sent = write(fd, &report, sizeof(report)) == static_cast<ssize_t>(sizeof(report));
     _exit(sent ? 0 : 1);
 }
+
+TCheckResult CheckShares(const TLayout& layout, int32_t first, int32_t last, int workers)
+{
+    std::fflush(nullptr);
+    std::vector<std::pair<pid_t, int>> children;
+    for (int w = 0; w < workers && int64_t{first} + w <= last; ++w) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            break;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            RunWorker(fds[1], layout, first + w, last, workers);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            break;
+        }
+        children.emplace_back(pid, fds[0]);
+    }
+
+    TCheckResult total;
+    for (auto [pid, fd] : children) {
+        WorkerReport report;
+        const bool ok = ReadAll(fd, &report, sizeof(report)) && report.checked >= 0;
+        close(fd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!ok) {
+            total.Failed += 1; // a worker that died proves nothing about its numbers
+            continue;
+        }
+        TCheckResult share;
+        share.Checked = report.checked;
+        share.Failed = report.failed;
+        share.MostAttempts = report.mostAttempts;
+        share.MostAttemptsNumber = report.mostAttemptsNumber;
+        share.FirstFailures.assign(report.failures, report.failures + report.failureCount);
+        AddShare(total, share);
+    }
+    return total;
+}
+#endif
 } // namespace
 
 TLayout TLayout::FromFile(const std::string& FileName)
@@ -220,49 +294,5 @@ TCheckResult CheckDealRange(const TLayout& Layout, int32_t First, int32_t Last, 
 {
     if (Workers <= 1)
         return CheckNumbers(Layout, First, Last, 1);
-
-    std::fflush(nullptr);
-    std::vector<std::pair<pid_t, int>> children;
-    for (int w = 0; w < Workers && int64_t{First} + w <= Last; ++w) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            break;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            RunWorker(fds[1], Layout, First + w, Last, Workers);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            break;
-        }
-        children.emplace_back(pid, fds[0]);
-    }
-
-    TCheckResult total;
-    for (auto [pid, fd] : children) {
-        WorkerReport report;
-        const bool ok = ReadAll(fd, &report, sizeof(report)) && report.checked >= 0;
-        close(fd);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!ok) {
-            total.Failed += 1; // a worker that died proves nothing about its numbers
-            continue;
-        }
-        total.Checked += report.checked;
-        total.Failed += report.failed;
-        // Of two games with as many attempts, the smaller number is named.
-        if (report.mostAttempts > total.MostAttempts ||
-            (report.mostAttempts == total.MostAttempts &&
-             report.mostAttemptsNumber < total.MostAttemptsNumber)) {
-            total.MostAttempts = report.mostAttempts;
-            total.MostAttemptsNumber = report.mostAttemptsNumber;
-        }
-        for (int32_t i = 0; i < report.failureCount; ++i)
-            if (total.FirstFailures.size() < MaxReportedFailures)
-                total.FirstFailures.push_back(report.failures[i]);
-    }
-    return total;
+    return CheckShares(Layout, First, Last, Workers);
 }

@@ -39,5 +39,6 @@ struct TCheckResult
 };
 
 // Deals the numbers First to Last with Deal's engine and replays them the way ReplayDealFast
-// does, spread over Workers processes.
+// does, spread over Workers processes; on Windows the workers' shares are taken in turn in this
+// process, which gives the same result.
 TCheckResult CheckDealRange(const TLayout& Layout, int32_t First, int32_t Last, int Workers);

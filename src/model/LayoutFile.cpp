@@ -1,5 +1,7 @@
 #include "LayoutFile.h"
 
+#include "platform/Utf8Path.h"
+
 #include <fstream>
 
 TCells SlotCells(const std::vector<TXYZ>& Anchors)
@@ -12,7 +14,7 @@ TCells SlotCells(const std::vector<TXYZ>& Anchors)
 
 bool WriteLayoutFile(const std::string& FileName, const TCells& Cells, int32_t Count)
 {
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Utf8Path(FileName), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(Cells.data()), sizeof(Cells));
     out.write(reinterpret_cast<const char*>(&Count), sizeof(Count));
     out.close();

@@ -4,11 +4,18 @@
 
 #include <cstdint>
 
+// Both functions are exported by name from every program that deals.
+#ifdef _WIN32
+#define MT_EXPORT __declspec(dllexport)
+#else
+#define MT_EXPORT __attribute__((visibility("default")))
+#endif
+
 extern "C" {
 // Restarts the sequence from a seed; the top bit of the seed is ignored.
-__attribute__((visibility("default"))) void sgenrand(int32_t seed);
+MT_EXPORT void sgenrand(int32_t seed);
 // The next output as a double in [0, 1): exactly y / 2^32 for the tempered word y.
-__attribute__((visibility("default"))) double genrand();
+MT_EXPORT double genrand();
 }
 
 // The next tempered 32-bit word; genrand() is this word divided by 2^32.

@@ -263,20 +263,44 @@ void TGame::DrawBoard()
 {
     if (!FBoard) {
         FPicture.Fill(Background);
+        FOverlays.reset();
         FWindow.ShowPicture(FPicture);
         return;
     }
     // Most repaints follow a pointer movement over an unchanged board: the tiles are drawn again
-    // only when the cells differ from those last drawn, and copied whole otherwise.
-    if (!FDrawnCells || *FDrawnCells != FBoard->Cells()) {
+    // only when the cells differ from those last drawn.
+    const bool redraw = !FDrawnCells || *FDrawnCells != FBoard->Cells();
+    if (redraw) {
         DrawTiles(FTilesPicture, *FBoard, FFaces);
         FDrawnCells = FBoard->Cells();
     }
-    FPicture = FTilesPicture;
-    CopyFace(FPicture, FHoverKind, FirstPreviewSlot);
-    if (FSelected) {
-        DrawFrame(*FSelected);
-        CopyFace(FPicture, FHoverKind2, SecondPreviewSlot);
-    }
+    RestoreTiles(redraw);
+    DrawOverlays();
     FWindow.ShowPicture(FPicture);
+}
+
+// Brings the picture back to the tiles alone: a whole copy after the tiles changed, else only
+// what the last overlays covered.
+void TGame::RestoreTiles(bool TilesRedrawn)
+{
+    if (TilesRedrawn || !FOverlays) {
+        FPicture = FTilesPicture;
+        return;
+    }
+    for (const TRect& r : *FOverlays)
+        FPicture.CopyFrom(FTilesPicture, r, r.Left, r.Top);
+}
+
+void TGame::DrawOverlays()
+{
+    FOverlays.emplace({FirstPreviewSlot});
+    CopyFace(FPicture, FHoverKind, FirstPreviewSlot);
+    if (!FSelected)
+        return;
+    const TRect tile = TileRect(FSelected->X, FSelected->Y, FSelected->Z);
+    FOverlays->push_back(
+        {tile.Left - FrameWidth, tile.Top - FrameWidth, tile.Right + FrameWidth, tile.Bottom});
+    DrawFrame(*FSelected);
+    FOverlays->push_back(SecondPreviewSlot);
+    CopyFace(FPicture, FHoverKind2, SecondPreviewSlot);
 }

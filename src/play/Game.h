@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Fills Picture with the background and paints every tile of Board on it, lower layers first;
 // Faces is the tile sheet doubled.
@@ -69,12 +70,17 @@ private:
     void TakeSelectedPairWith(const TXYZ& Second);
     void CopyFace(TPicture& Picture, int32_t Kind, const TRect& Target) const;
     void DrawFrame(const TXYZ& Tile);
+    void RestoreTiles(bool TilesRedrawn);
+    void DrawOverlays();
 
     TWindow& FWindow;
     const TPicture FFaces;             // the tile sheet doubled, ready to copy
     TPicture FPicture;                 // the play area
     TPicture FTilesPicture;            // the background and tiles last drawn
     std::optional<TCells> FDrawnCells; // the cells they were drawn from
+    // Where the picture differs from FTilesPicture: the previews and the frame painted over the
+    // tiles last time. Unset when the picture holds something else (the empty area).
+    std::optional<std::vector<TRect>> FOverlays;
 
     std::string FAppDir;
     std::unique_ptr<TBoard> FBoard;

@@ -9,16 +9,9 @@ TPicture::TPicture(int32_t Width, int32_t Height, uint32_t Colour)
 {
 }
 
-// Wider moves where the processor has them and the platform can pick them at load time.
-#if defined(__linux__) && defined(__x86_64__) && !defined(__clang__)
-#define WIDER_MOVES __attribute__((target_clones("avx2", "default")))
-#else
-#define WIDER_MOVES
-#endif
-
-WIDER_MOVES void TPicture::Fill(uint32_t Colour)
+void TPicture::Fill(uint32_t Colour)
 {
-    std::fill(FPixels.begin(), FPixels.end(), Colour);
+    FillRect(Bounds(), Colour);
 }
 
 namespace {
@@ -39,8 +32,13 @@ void TPicture::FillRect(const TRect& Area, uint32_t Colour)
     const TRect inside = Intersection(Area, Bounds());
     if (IsEmpty(inside))
         return;
-    for (int32_t y = inside.Top; y < inside.Bottom; ++y)
-        std::fill(Row(y) + inside.Left, Row(y) + inside.Right, Colour);
+    // One row by hand, the others copied from it: the library's copy is fast at every
+    // optimisation level, a hand loop only where the compiler vectorises it.
+    uint32_t* first = Row(inside.Top) + inside.Left;
+    std::fill(first, first + inside.Width(), Colour);
+    const size_t rowBytes = static_cast<size_t>(inside.Width()) * sizeof(uint32_t);
+    for (int32_t y = inside.Top + 1; y < inside.Bottom; ++y)
+        std::memcpy(Row(y) + inside.Left, first, rowBytes);
 }
 
 void TPicture::CopyFrom(const TPicture& Source, const TRect& From, int32_t AtX, int32_t AtY)

@@ -1,6 +1,7 @@
 #pragma once
 // Layouts for tests, built in memory or written to temporary files.
 
+#include "Files.h"
 #include "LayoutCheck.h"
 #include "LayoutFile.h"
 #include "poramina.h"
@@ -105,29 +106,3 @@ inline void LoadSlots(TBoard& board, const std::vector<TXYZ>& anchors)
 {
     board.Assign(SlotCells(anchors), static_cast<int32_t>(anchors.size()));
 }
-
-// A folder of its own for one test, removed with everything in it at the end.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        auto base = std::filesystem::temp_directory_path() / "poramina-test-XXXXXX";
-        std::string name = base.string();
-        FPath = mkdtemp(name.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (FPath / name).string(); }
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};

@@ -1,14 +1,20 @@
 #include "Layouts.h"
+#include "Matchers.h"
 #include "platform/Errors.h"
+#include "platform/FileStream.h"
 #include "poramina.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "platform/win32/Handle.h"
+#include "platform/win32/WinText.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
-
-using testing::MatchesRegex;
+#endif
 
 namespace {
 bool AllCellsZero(const TBoard& board)
@@ -102,7 +108,7 @@ TEST(Board, OverlapCheck)
             MessageOf<EAssertionFailed>([&] { board.SetCell(9, c.x, c.y, c.z); });
         if (c.refused) {
             EXPECT_THAT(message,
-                        MatchesRegex("Hitチェックしといてね \\(poramina\\.cpp, [0-9]+ 行\\)"))
+                        FullyMatches("Hitチェックしといてね \\(poramina\\.cpp, [0-9]+ 行\\)"))
                 << c.x << "," << c.y << "," << c.z;
             EXPECT_EQ(board.Count(), 1);
             EXPECT_EQ(board.GetCell(10, 5, 2), 5);
@@ -183,11 +189,96 @@ TEST(LayoutFile, MissingFileAndFolderAreRefused)
         TBoard board;
         EXPECT_THAT(
             MessageOf<EAssertionFailed>([&] { board.LoadFromFile(name); }),
-            MatchesRegex("ファイル確認してから呼び出してね \\(poramina\\.cpp, [0-9]+ 行\\)"));
+            FullyMatches("ファイル確認してから呼び出してね \\(poramina\\.cpp, [0-9]+ 行\\)"));
         EXPECT_TRUE(AllCellsZero(board));
     }
 }
 
+TEST(LayoutFile, LoadsFromAFolderWithJapaneseCharactersAndBlanks)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir.Path() / u8"ポラミナ の 配置";
+    std::filesystem::create_directory(folder);
+    const std::string name = (folder / u8"龍 1.pzl").string();
+    const TCells cells = SlotCells(FlatAnchors());
+    ASSERT_TRUE(WriteLayoutFile(name, cells, 144));
+    ASSERT_TRUE(std::filesystem::is_regular_file(folder / u8"龍 1.pzl"));
+    EXPECT_TRUE(FileExists(name));
+    EXPECT_FALSE(FileExists(folder.string()));
+
+    TBoard board;
+    board.LoadFromFile(name);
+    EXPECT_EQ(board.Cells(), cells);
+    EXPECT_EQ(board.Count(), 144);
+
+    const TCurrentFolder here(folder);
+    TBoard relative;
+    relative.LoadFromFile("龍 1.pzl");
+    EXPECT_EQ(relative.Cells(), cells);
+}
+
+#ifdef _WIN32
+namespace {
+HANDLE OpenForReading(const std::string& name, DWORD share)
+{
+    return CreateFileW(Utf16(name).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+} // namespace
+
+// Another program holds the layout open without sharing. The message names the file by its
+// full path, also for a relative name in a folder of Japanese characters and blanks, and gives
+// the system's reason in one line.
+TEST(LayoutFile, FileHeldOpenElsewhereNamesItsFullPathAndReason)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir.Path() / u8"配置 ファイル";
+    std::filesystem::create_directory(folder);
+    const std::string name = (folder / "locked.pzl").string();
+    ASSERT_TRUE(WriteLayoutFile(name, SlotCells(FlatAnchors()), 144));
+    const THandle other(OpenForReading(name, 0));
+    ASSERT_TRUE(other.IsOpen());
+
+    const TCurrentFolder here(folder);
+    TBoard board;
+    const std::string message = MessageOf<EFOpenError>([&] { board.LoadFromFile("locked.pzl"); });
+    const std::string reason = SystemMessage(ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(message, "ファイル " + name + " を開けません。" + reason);
+    EXPECT_NE(reason, "");
+    EXPECT_EQ(reason.find_first_of("\r\n"), std::string::npos) << reason;
+    EXPECT_TRUE(AllCellsZero(board));
+    EXPECT_EQ(board.Count(), 0);
+}
+
+TEST(FileStream, HoldsItsFileUnsharedUntilItGoes)
+{
+    TempDir dir;
+    const std::string name = dir.File("layout.pzl");
+    ASSERT_TRUE(WriteLayoutFile(name, SlotCells(FlatAnchors()), 144));
+    {
+        TFileStream stream(name);
+        const THandle reader(OpenForReading(name, ShareAll));
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    const THandle reader(OpenForReading(name, ShareAll));
+    EXPECT_TRUE(reader.IsOpen());
+}
+
+TEST(LayoutFile, ReadOnlyFileLoads)
+{
+    TempDir dir;
+    const std::string name = dir.File("read-only.pzl");
+    ASSERT_TRUE(WriteLayoutFile(name, SlotCells(FlatAnchors()), 144));
+    ASSERT_TRUE(SetFileAttributesW(Utf16(name).c_str(), FILE_ATTRIBUTE_READONLY));
+    TBoard board;
+    EXPECT_NO_THROW(board.LoadFromFile(name));
+    EXPECT_EQ(board.Count(), 144);
+    SetFileAttributesW(Utf16(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#else
 // Root opens any file, so the unreadable case runs as another user in a child process.
 TEST(LayoutFileDeathTest, UnreadableFileNamesItsPathAndReason)
 {
@@ -212,6 +303,7 @@ TEST(LayoutFileDeathTest, UnreadableFileNamesItsPathAndReason)
     EXPECT_EXIT(attempt(), testing::ExitedWithCode(0),
                 "ファイル " + name + " を開けません。Permission denied");
 }
+#endif
 
 TEST(XYZList, ItemsAreBoundsChecked)
 {

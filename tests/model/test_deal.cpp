@@ -1,9 +1,11 @@
+#include "BuiltFiles.h"
 #include "DealCheck.h"
 #include "DealEngine.h"
 #include "LayoutCheck.h"
 #include "Layouts.h"
 #include "LiteralDeal.h"
 #include "MTmain.h"
+#include "Matchers.h"
 #include "platform/Errors.h"
 
 #include <gmock/gmock.h>
@@ -21,7 +23,7 @@ TDealTrace DealSlots(const std::vector<TXYZ>& anchors, int32_t number, TBoard& b
 
 TLayout Dragon()
 {
-    return TLayout::FromFile(LAYOUT_FILE);
+    return TLayout::FromFile(LayoutFile());
 }
 
 void ExpectCompleteDeal(const TBoard& board, const TCells& layout)
@@ -161,7 +163,7 @@ TEST(Deal, CountMustBe144)
             ADD_FAILURE() << "no assertion for " << count;
         } catch (const EAssertionFailed& error) {
             EXPECT_THAT(error.what(),
-                        testing::MatchesRegex("144個でないとだめよ \\(Deal\\.cpp, [0-9]+ 行\\)"));
+                        FullyMatches("144個でないとだめよ \\(Deal\\.cpp, [0-9]+ 行\\)"));
         }
         EXPECT_EQ(board.Cells(), before);
         EXPECT_EQ(board.FreeList(), nullptr);

@@ -1,3 +1,4 @@
+#include "BuiltFiles.h"
 #include "DealCheck.h"
 #include "DealEngine.h"
 #include "Layouts.h"
@@ -64,8 +65,8 @@ TEST(DealEngine, MatchesTheLiteralDealOnFixedLayouts)
     } cases[] = {
         {"flat", SlotCells(FlatAnchors()), 1, 200},
         {"tower", SlotCells(TowerAnchors()), 1, 200}, // 12 and 16 need more than one attempt
-        {"dragon", TLayout::FromFile(LAYOUT_FILE).Cells, 1, 300},
-        {"dragon", TLayout::FromFile(LAYOUT_FILE).Cells, 999950, 1000000},
+        {"dragon", TLayout::FromFile(LayoutFile()).Cells, 1, 300},
+        {"dragon", TLayout::FromFile(LayoutFile()).Cells, 999950, 1000000},
     };
     for (const Case& c : cases) {
         int32_t retried = 0;
@@ -133,7 +134,7 @@ TEST(DealEngine, DealsAroundOtherValuesAsTheLiteralDealDoes)
 
     // A dealt board saved as a layout: no open slot at all until the first attempt fails.
     TBoard dealt;
-    dealt.Assign(TLayout::FromFile(LAYOUT_FILE).Cells, TileCount);
+    dealt.Assign(TLayout::FromFile(LayoutFile()).Cells, TileCount);
     dealt.Deal(5);
     TCells tower = SlotCells(TowerAnchors());
     tower[CellIndex(5, 3, 1)] = 12; // the top of a tower, a tile that the deal takes over
@@ -165,7 +166,7 @@ TEST(DealEngine, DealsAroundOtherValuesAsTheLiteralDealDoes)
     for (int32_t number = 1; number <= 25; ++number) {
         TBoard fromDealt, fromLayout;
         fromDealt.Assign(dealt.Cells(), TileCount);
-        fromLayout.Assign(TLayout::FromFile(LAYOUT_FILE).Cells, TileCount);
+        fromLayout.Assign(TLayout::FromFile(LayoutFile()).Cells, TileCount);
         TDealTrace a, b;
         fromDealt.Deal(number, &a);
         fromLayout.Deal(number, &b);
@@ -180,7 +181,7 @@ TEST(DealEngine, LayoutsTakenInTurn)
 {
     // Deal keeps what it worked out for the last layout; any other cells must be looked at anew,
     // also after a layout it refused.
-    const TCells dragon = TLayout::FromFile(LAYOUT_FILE).Cells;
+    const TCells dragon = TLayout::FromFile(LayoutFile()).Cells;
     std::vector<TXYZ> rowZero = FlatAnchors();
     rowZero[5] = TXYZ(12, 0, 1);
     const TCells refused = SlotCells(rowZero);
@@ -341,7 +342,7 @@ TEST(FastReplay, AgreesWithRemovePair)
          [](TPairs& p, TRng& rng, const TSlotLayout&) { std::shuffle(p.begin(), p.end(), rng); }},
     };
 
-    const TCells layouts[] = {TLayout::FromFile(LAYOUT_FILE).Cells,
+    const TCells layouts[] = {TLayout::FromFile(LayoutFile()).Cells,
                               SlotCells(FlatAnchors()),
                               SlotCells(TowerAnchors()),
                               RandomLayout(1),
@@ -392,7 +393,7 @@ TEST(FastReplay, WantsABoardJustDealt)
 
 TEST(CheckDealRange, ChecksEveryNumber)
 {
-    const TLayout dragon = TLayout::FromFile(LAYOUT_FILE);
+    const TLayout dragon = TLayout::FromFile(LayoutFile());
     for (int workers : {1, 2}) {
         const TCheckResult result = CheckDealRange(dragon, 1, 3001, workers);
         EXPECT_EQ(result.Checked, 3001) << workers;

@@ -1,10 +1,36 @@
 #include "MTmain.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace {
+using TSeed = void (*)(int32_t);
+using TNext = double (*)();
+
+// What the running program exports under Name, looked up the way another program would.
+template <class TFunction> TFunction Exported(const char* Name)
+{
+#ifdef _WIN32
+    // Through void (*)(), which converts to any function type without a warning.
+    using TAny = void (*)();
+    return reinterpret_cast<TFunction>(
+        reinterpret_cast<TAny>(GetProcAddress(GetModuleHandleW(nullptr), Name)));
+#else
+    void* self = dlopen(nullptr, RTLD_NOW);
+    auto* function = self ? reinterpret_cast<TFunction>(dlsym(self, Name)) : nullptr;
+    if (self)
+        dlclose(self);
+    return function;
+#endif
+}
+
 std::vector<uint32_t> Words(size_t count)
 {
     std::vector<uint32_t> words;
@@ -96,13 +122,41 @@ TEST(Generator, IndexDrawsAreTheUpperHalfOfTheProduct)
 
 TEST(Generator, BothFunctionsAreExportedByName)
 {
-    void* self = dlopen(nullptr, RTLD_NOW);
-    ASSERT_NE(self, nullptr);
-    auto* seed = reinterpret_cast<void (*)(int32_t)>(dlsym(self, "sgenrand"));
-    auto* next = reinterpret_cast<double (*)()>(dlsym(self, "genrand"));
+    const TSeed seed = Exported<TSeed>("sgenrand");
+    const TNext next = Exported<TNext>("genrand");
     ASSERT_NE(seed, nullptr);
     ASSERT_NE(next, nullptr);
+    EXPECT_EQ(seed, &sgenrand);
+    EXPECT_EQ(next, &genrand);
     seed(1);
     EXPECT_EQ(next(), 0.883865864481777);
-    dlclose(self);
 }
+
+#ifdef _WIN32
+namespace {
+// The names in the running program's export table, in the table's order.
+std::vector<std::string> ExportedNames()
+{
+    const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    std::vector<std::string> names;
+    if (entry.VirtualAddress == 0)
+        return names;
+    const auto* exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+    const auto* offsets = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+        names.emplace_back(reinterpret_cast<const char*>(base + offsets[i]));
+    return names;
+}
+} // namespace
+
+// Only the generator is exported, genrand first.
+TEST(Generator, ExportTableHoldsTheTwoFunctionsAlone)
+{
+    EXPECT_EQ(ExportedNames(), (std::vector<std::string>{"genrand", "sgenrand"}));
+}
+#endif

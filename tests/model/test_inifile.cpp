@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "platform/win32/Handle.h"
+#include "platform/win32/WinText.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -29,21 +36,15 @@ class IniFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int counter = 0;
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = fs::temp_directory_path() / ("poramina-ini-" + std::to_string(getpid()) + "-" +
-                                              std::to_string(++counter) + "-" + test->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
+        Folder = MakeTempFolder("poramina-ini-" + std::string(test->name()) + "-");
         File = Folder / "score.ini";
     }
 
     void TearDown() override
     {
         IniFileTestHooks::failWriteAfterBytes = -1;
-        std::error_code error;
-        fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(Folder, error);
+        RemoveTree(Folder);
     }
 
     // What is in the folder besides the file itself, such as a forgotten temporary file.
@@ -259,6 +260,36 @@ TEST_F(IniFileTest, ReadOnlyFileIsRefusedAndKept)
     EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 3);
 }
 
+TEST_F(IniFileTest, RefusalNamesTheFullPathOfARelativeName)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder);
+#ifdef _WIN32
+    // A folder's read-only attribute keeps nobody from writing in it on Windows; a file's does.
+    WriteBytes(File, Fixture);
+    fs::permissions(File, fs::perms::owner_read);
+#else
+    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
+#endif
+    TIniFile ini("score.ini");
+    const std::string message = WriteError(ini, "SCORE", "WIN", 1);
+    const fs::path expected = fs::current_path() / "score.ini";
+    fs::current_path(previous);
+    EXPECT_EQ(message, expected.string() + " に書き込めません");
+}
+
+#ifdef _WIN32
+// Windows keeps the attributes of a file where POSIX keeps its permission bits.
+TEST_F(IniFileTest, AttributesOfTheFileAreKept)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(SetFileAttributesW(File.c_str(), attributes));
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
+    EXPECT_EQ(GetFileAttributesW(File.c_str()), attributes);
+}
+#else
 TEST_F(IniFileTest, ReadOnlyFolderIsRefusedAndFileKept)
 {
     WriteBytes(File, Fixture);
@@ -275,18 +306,6 @@ TEST_F(IniFileTest, ReadOnlyFolderIsRefusedAndFileKept)
     EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
 }
 
-TEST_F(IniFileTest, RefusalNamesTheFullPathOfARelativeName)
-{
-    const fs::path previous = fs::current_path();
-    fs::current_path(Folder);
-    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
-    TIniFile ini("score.ini");
-    const std::string message = WriteError(ini, "SCORE", "WIN", 1);
-    const fs::path expected = fs::current_path() / "score.ini";
-    fs::current_path(previous);
-    EXPECT_EQ(message, expected.string() + " に書き込めません");
-}
-
 TEST_F(IniFileTest, PermissionsOfTheFileAreKept)
 {
     WriteBytes(File, "[SCORE]\nWIN=1\n");
@@ -296,6 +315,7 @@ TEST_F(IniFileTest, PermissionsOfTheFileAreKept)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
     EXPECT_EQ(Mode(File), mode);
 }
+#endif
 
 TEST_F(IniFileTest, FullDiskLeavesTheOldFile)
 {
@@ -377,6 +397,17 @@ TEST_F(IniFileTest, NonRegularFilesAreNeitherReadNorReplaced)
     EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 1), Refusal());
     EXPECT_TRUE(fs::is_directory(File));
 
+#ifdef _WIN32
+    // A named pipe with a server waiting for a client must not block the read.
+    const std::string name = "\\\\.\\pipe\\poramina-" + Folder.filename().string();
+    const THandle server(CreateNamedPipeW(Utf16(name).c_str(), PIPE_ACCESS_DUPLEX,
+                                          PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES,
+                                          4096, 4096, 0, nullptr));
+    ASSERT_TRUE(server.IsOpen());
+    TIniFile pipe(name);
+    EXPECT_EQ(pipe.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_EQ(WriteError(pipe, "SCORE", "WIN", 1), name + " に書き込めません");
+#else
     // A FIFO must not block the read.
     const fs::path fifo = Folder / "fifo.ini";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -384,8 +415,12 @@ TEST_F(IniFileTest, NonRegularFilesAreNeitherReadNorReplaced)
     EXPECT_EQ(pipe.ReadInteger("SCORE", "WIN", Default), Default);
     EXPECT_EQ(WriteError(pipe, "SCORE", "WIN", 1), fifo.string() + " に書き込めません");
     EXPECT_TRUE(fs::is_fifo(fifo));
+#endif
 }
 
+// Symbolic links, owners and groups are POSIX matters: Wine shows a link as the file it names,
+// and Windows keeps no owner in permission bits.
+#ifndef _WIN32
 // What lies in a folder other than the one file, such as a lock or temporary file left behind.
 std::vector<std::string> EntriesOf(const fs::path& folder)
 {
@@ -516,6 +551,7 @@ TEST_F(IniFileTest, RootKeepsTheOwnerAndGroupOfAnotherUsersFile)
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\nNOW=3\n");
 }
+#endif
 
 TEST_F(IniFileTest, WhatADeadWriterLeftIsClearedByTheNextWrite)
 {
@@ -528,6 +564,7 @@ TEST_F(IniFileTest, WhatADeadWriterLeftIsClearedByTheNextWrite)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
 
+#ifndef _WIN32
     // A link planted under the temporary name is removed, not written through.
     const fs::path victim = Folder / "victim";
     WriteBytes(victim, "keep");
@@ -536,6 +573,7 @@ TEST_F(IniFileTest, WhatADeadWriterLeftIsClearedByTheNextWrite)
     EXPECT_EQ(ReadBytes(victim), "keep");
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=3\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"score.ini", "victim"}));
+#endif
 }
 
 TEST_F(IniFileTest, UpdateReadsUnderTheLockAndSeesItsOwnWrites)
@@ -561,5 +599,24 @@ TEST_F(IniFileTest, UpdateReadsUnderTheLockAndSeesItsOwnWrites)
     EXPECT_FALSE(update.Holds());
     EXPECT_EQ(nowhere.ReadInteger("SCORE", "WIN", Default), Default);
     EXPECT_EQ(WriteError(nowhere, "SCORE", "WIN", 4), lost.string() + " に書き込めません");
+}
+// A second writer, on a thread of its own with an ini file object of its own, waits while an
+// update holds the lock, and then starts from what the update left.
+TEST_F(IniFileTest, WriterWaitsForTheUpdateThatHoldsTheLock)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    TIniFile first(File.string());
+    std::thread second;
+    {
+        const TIniFile::TUpdate update(first);
+        ASSERT_TRUE(update.Holds());
+        second = std::thread([this] { TIniFile(File.string()).WriteInteger("SCORE", "NOW", 2); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n");
+        first.WriteInteger("SCORE", "WIN", 5);
+    }
+    second.join();
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nNOW=2\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
 }
 } // namespace

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -28,20 +26,15 @@ class ScoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static int counter = 0;
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = fs::temp_directory_path() / ("poramina-score-" + std::to_string(getpid()) + "-" +
-                                              std::to_string(++counter) + "-" + test->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
+        Folder = MakeTempFolder("poramina-score-" + std::string(test->name()) + "-");
         File = (Folder / "score.ini").string();
     }
 
     void TearDown() override
     {
         IniFileTestHooks::failWriteAfterBytes = -1;
-        std::error_code error;
-        fs::remove_all(Folder, error);
+        RemoveTree(Folder);
     }
 
     std::string Refusal() const { return fs::path(File).string() + " に書き込めません"; }

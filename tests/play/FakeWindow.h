@@ -5,26 +5,14 @@
 
 #include "Game.h"
 #include "Picture.h"
+#include "ShippedTileSheet.h"
 #include "Window.h"
 
 #include <deque>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-// The sheet of faces the project ships.
-inline TPicture ShippedTileSheet()
-{
-    std::ifstream file(TILES_BMP, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot read " TILES_BMP);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return DecodeBitmap8(bytes);
-}
 
 class TFakeWindow : public TWindow
 {

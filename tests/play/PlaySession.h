@@ -4,6 +4,7 @@
 
 #include "Deals.h"
 #include "FakeWindow.h"
+#include "Files.h"
 #include "Game.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/IniFile.h"
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 struct TPoint
@@ -27,8 +27,7 @@ class TPlaySession
 public:
     TPlaySession()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "play-XXXXXX").string();
-        FFolder = mkdtemp(pattern.data());
+        FFolder = MakeTempFolder("play-");
         SetExecutableFolder(FFolder.string() + "/");
         Window.Game = &Game;
         Game.FormCreate();

@@ -1,6 +1,9 @@
 // The game flow without a toolkit: start-up, the commands, the mouse protocol, whole games to a
 // win, to a dead end and to abandonment, and what each of them writes to the results file.
 
+#include "LayoutCheck.h"
+#include "LayoutFile.h"
+#include "Layouts.h"
 #include "PlaySession.h"
 #include "Texts.h"
 #include "platform/Errors.h"
@@ -429,4 +432,91 @@ TEST_F(GameFlow, AssertionsGuardTheirPreconditions)
     }
 }
 
+} // namespace
+
+namespace {
+uint32_t CountColour(const TPicture& Picture, const TRect& Area, uint32_t Colour)
+{
+    uint32_t n = 0;
+    for (int32_t y = std::max(Area.Top, 0); y < std::min(Area.Bottom, Picture.Height()); ++y)
+        for (int32_t x = std::max(Area.Left, 0); x < std::min(Area.Right, Picture.Width()); ++x)
+            n += Picture.Pixel(x, y) == Colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(GameFlow, RepaintsLeaveNothingOfEarlierFramesAndPreviews)
+{
+    TDealTrace trace;
+    auto board = DealtBoard(77, &trace);
+    ASSERT_TRUE(S.Select(77));
+    TPicture tilesOnly(AreaWidth, AreaHeight);
+    DrawTiles(tilesOnly, *board, ShippedTileSheet().Doubled());
+    constexpr uint32_t blue = Rgb(0, 0, 255);
+    const TRect whole{0, 0, AreaWidth, AreaHeight};
+    ASSERT_EQ(CountColour(tilesOnly, whole, blue), 0u);
+    // Select each free tile in turn, dropping the one before; then none.
+    const std::vector<TXYZ> free = FreeTiles(*board);
+    for (const TXYZ& tile : free) {
+        if (!S.Click(tile))
+            continue;
+        ASSERT_EQ(Game.Selected(), tile);
+        const TRect r = TileRect(tile.X, tile.Y, tile.Z);
+        const TRect frame{r.Left - 2, r.Top - 2, r.Right + 2, r.Bottom - EdgeHeight + 2};
+        EXPECT_EQ(CountColour(Game.Picture(), whole, blue),
+                  CountColour(Game.Picture(), frame, blue));
+        S.ClickAt(S.BlankPoint(), TMouseButton::Right);
+    }
+    ASSERT_FALSE(Game.Selected());
+    // With nothing selected and the first slot emptied by a removal, the picture is the tiles.
+    ASSERT_TRUE(S.MoveOnto(trace.Pairs[0].First));
+    ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
+    Game.U1Click();
+    EXPECT_EQ(Game.HoverKind(), 0);
+    EXPECT_TRUE(Game.Picture() == tilesOnly);
+}
+} // namespace
+
+namespace {
+// A layout whose slots can each be taken away one at a time but never dealt in pairs.
+class PairlessLayout : public GameFlow
+{
+protected:
+    void SetUp() override
+    {
+        Home = std::filesystem::current_path();
+        Folder = S.ScorePath().parent_path() / "pairless";
+        std::filesystem::create_directory(Folder);
+        ASSERT_TRUE(WriteLayoutFile((Folder / "dragon.pzl").string(), SlotCells(PairlessAnchors()),
+                                    TileCount));
+        std::filesystem::current_path(Folder);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(Home);
+        GameFlow::TearDown();
+    }
+    std::filesystem::path Home, Folder;
+};
+
+TEST_F(PairlessLayout, TheDealIsRefusedAndTheGameGoesOn)
+{
+    Window.NumberAnswers.push_back(7);
+    try {
+        Game.S1Click();
+        ADD_FAILURE() << "dealt";
+    } catch (const EDealRefused& error) {
+        EXPECT_EQ(error.what(), UnfinishedDealText());
+    }
+    // The board made for the game stays, without tiles; the window was told of no game.
+    ASSERT_NE(Game.Board(), nullptr);
+    EXPECT_EQ(Window.Caption, "ポラミナ");
+    EXPECT_FALSE(Window.R1Enabled);
+    // With the shipped layout back the next game is dealt; the refused one counts no loss.
+    std::filesystem::current_path(Home);
+    Window.BoxAnswers.push_back(mrYes);
+    Game.N1Click();
+    EXPECT_EQ(Window.Requests.back(), EndQuestion);
+    EXPECT_EQ(Game.Board()->Count(), TileCount);
+    EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
+}
 } // namespace

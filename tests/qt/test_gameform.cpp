@@ -2,6 +2,9 @@
 // games played with the mouse to a win, to a dead end and to abandonment.
 
 #include "AppTest.h"
+#include "LayoutCheck.h"
+#include "LayoutFile.h"
+#include "Layouts.h"
 #include "StageNumDialog.h"
 #include "platform/Errors.h"
 
@@ -1089,6 +1092,31 @@ private slots:
         QCOMPARE(Script().LastDescribed(), QuestionBox);
         QCOMPARE(CountOf(form.Game().Board()), TileCount);
         QCOMPARE(form.windowTitle(), Caption(form.Game().GameNumber()));
+        QVERIFY(!QFile::exists(S->ScorePath()));
+    }
+
+    void refusedDeal()
+    {
+        // A layout that passes every check but can never be dealt in pairs: the deal gives up
+        // after its bound, the error box says so with the "." rule, and the window goes on.
+        TForm1& form = S->OpenForm();
+        QTemporaryDir folder;
+        QVERIFY(WriteLayoutFile(folder.filePath("dragon.pzl").toStdString(),
+                                SlotCells(PairlessAnchors()), TileCount));
+        QVERIFY(QDir::setCurrent(folder.path()));
+        Script().AnswerBox(mrOk);
+        QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(Script().Described(),
+                 QStringList{U("box|") + QString::fromStdString(UnfinishedDealText()) +
+                             U("|poramina|Ok|Stop|0")});
+        QCOMPARE(form.windowTitle(), BareCaption);
+        QVERIFY(!form.R1->isEnabled());
+
+        QVERIFY(QDir::setCurrent(S->Home()));
+        Script().AnswerBox(mrYes);
+        QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(Script().LastDescribed(), QuestionBox);
+        QCOMPARE(CountOf(form.Game().Board()), TileCount);
         QVERIFY(!QFile::exists(S->ScorePath()));
     }
 

@@ -73,8 +73,8 @@ std::string Seen(const std::vector<TSeenRequest>& Requests)
 {
     std::string out;
     for (const TSeenRequest& r : Requests)
-        out += (r.Kind == TModalRequest::TKind::Dialog ? "[dialog " : "[box ") +
-               r.Caption.toStdString() + ": " + r.Text.toStdString() + "]";
+        out +=
+            (r.Kind == TSeenKind::Dialog ? "[dialog " : "[box ") + r.Caption + ": " + r.Text + "]";
     return out.empty() ? "(nothing)" : out;
 }
 
@@ -243,7 +243,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     // A won game: the win box, then the error box; the board is gone as after any win.
     Player.NumberEntries = {"4711"};
     SendCommand(Form->S1);
-    ASSERT_EQ(Seen(Player.Take()), Seen({DialogSeen(QString::fromUtf8("ゲーム番号入力"))}));
+    ASSERT_EQ(Seen(Player.Take()), Seen({NumberDialogSeen}));
     ASSERT_NE(Form->Game().Board(), nullptr);
     ASSERT_EQ(Form->Game().GameNumber(), 4711);
     const TDealTrace first = DealOf(4711);
@@ -307,8 +307,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     // is the new empty one.
     Player.EraseResults = true;
     SendCommand(Form->T1);
-    EXPECT_EQ(Seen(Player.Take()),
-              Seen({DialogSeen(QString::fromUtf8("成績")), EraseConfirmation, error}));
+    EXPECT_EQ(Seen(Player.Take()), Seen({ResultsDialogSeen, EraseConfirmation, error}));
     EXPECT_EQ(StoredOf(Form->Game().Score()), TStored{});
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
 

@@ -1,8 +1,5 @@
 #include "platform/ExecutableFolder.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
 std::string& FolderOverride()
 {
@@ -15,11 +12,8 @@ std::string ExecutableFolder()
 {
     if (!FolderOverride().empty())
         return FolderOverride();
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "./";
-    return program.parent_path().string() + "/";
+    const std::string folder = ProgramFileFolder();
+    return folder.empty() ? "./" : folder;
 }
 
 void SetExecutableFolder(const std::string& Folder)

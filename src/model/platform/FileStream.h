@@ -1,9 +1,12 @@
 #pragma once
-// A read-only file stream that reads exact byte counts, and the test whether a file exists.
+// A read-only file stream that reads exact byte counts, and the test whether a file exists. File
+// names are UTF-8 on every system.
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
+#ifndef _WIN32
+#include <cstdio>
+#endif
 
 // True when a file (not a folder) of that name exists; a relative name is taken from the current
 // folder.
@@ -23,5 +26,9 @@ public:
     void ReadBuffer(void* Buffer, size_t Count);
 
 private:
+#ifdef _WIN32
+    void* FHandle = nullptr; // the file's HANDLE
+#else
     std::FILE* FFile = nullptr;
+#endif
 };

@@ -1,0 +1,47 @@
+# The Windows build. Every program gets the C++ runtime linked in, so it needs no DLL beside it.
+# Cross-compiled (cmake/mingw-w64.cmake), the tools that run during the build are made for the
+# build machine, the tests run under Wine, and GoogleTest is built from its sources.
+
+# -static takes libstdc++, libgcc and winpthread into the programs; a release build leaves the
+# symbols out.
+add_link_options(-static $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+if(NOT CMAKE_CROSSCOMPILING)
+    return()
+endif()
+
+# make-layout, and the deal tool that the Windows one is compared with, built for this machine.
+include(ExternalProject)
+set(host_dir ${CMAKE_BINARY_DIR}/host)
+set(PORAMINA_HOST_MAKE_LAYOUT ${host_dir}/bin/make-layout)
+set(PORAMINA_HOST_DEAL_TOOL ${host_dir}/bin/poramina-deal)
+ExternalProject_Add(host_tools
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${host_dir}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPORAMINA_GUI=OFF -DPORAMINA_BENCH=OFF
+               -DPORAMINA_TESTS=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target make-layout poramina-deal
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${PORAMINA_HOST_MAKE_LAYOUT} ${PORAMINA_HOST_DEAL_TOOL}
+    INSTALL_COMMAND "")
+
+# Every Windows program that the tests start goes through Wine, in a prefix of this build folder
+# that is made on first use, with a Japanese locale.
+set(PORAMINA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+# Listing the tests needs Wine, so it waits for the test run instead of running at build time.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+if(PORAMINA_TESTS)
+    set(PORAMINA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (libgtest-dev)")
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${PORAMINA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Its own code is not held to this project's warning flags. It names its targets GTest::gtest,
+    # GTest::gtest_main and so on, as the installed package does.
+    foreach(library gtest gtest_main gmock gmock_main)
+        target_compile_options(${library} PRIVATE -w)
+    endforeach()
+endif()

@@ -1,0 +1,8 @@
+#include "platform/CommandLine.h"
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void KeepPlainLineEnds() {}

@@ -1,0 +1,46 @@
+#include "platform/FileStream.h"
+
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/win32/WinText.h"
+
+#include <algorithm>
+#include <windows.h>
+
+bool FileExists(const std::string& FileName)
+{
+    if (FileName.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesW(Utf16(FileName).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+TFileStream::TFileStream(const std::string& FileName)
+{
+    // No sharing: nobody else may open the file while it is read.
+    FHandle = CreateFileW(Utf16(FileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (FHandle == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
+        throw EFOpenError("ファイル " + FileSystem::FullPath(FileName) + " を開けません。" +
+                          SystemMessage(reason));
+    }
+}
+
+TFileStream::~TFileStream()
+{
+    CloseHandle(FHandle);
+}
+
+void TFileStream::ReadBuffer(void* Buffer, size_t Count)
+{
+    auto* at = static_cast<char*>(Buffer);
+    while (Count > 0) {
+        const DWORD part = static_cast<DWORD>(std::min<size_t>(Count, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(FHandle, at, part, &got, nullptr) || got == 0)
+            throw EReadError();
+        at += got;
+        Count -= got;
+    }
+}
