@@ -28,8 +28,11 @@ bool HoldsOtherValues(const TCells& Cells);
 
 // The deal gives up after this many attempts. A layout that passes FindLayoutProblem may still
 // be one that can never be dealt in pairs, although each slot can be taken away one at a time.
-// A layout that can be dealt needs far fewer attempts: the most that any game of the layouts
-// this program was tried on needed is 1,585 (docs in README).
+// Layouts that can be dealt need far fewer: over all million games, the turtle needs at most 6,
+// the tests' flat and tower layouts 1 and 7, their random layouts at most 748, except for one
+// that needs 966 on average and at most 10,603 in its first 20,000 games. Attempts behave like
+// independent trials, so even that layout reaches this bound with a chance of about e^-100; a
+// layout that can never be dealt reaches it in well under a second.
 constexpr int32_t MaxDealAttempts = 100000;
 std::string UnfinishedDealText();
 
