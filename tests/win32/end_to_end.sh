@@ -150,7 +150,12 @@ wait_window '^確認$' >/dev/null
 shot windows-question
 xdotool key Return # はい, the default
 wait_gone '^確認$'
-grep -q '^LOSE=1' "$play/score.ini" || fail "no loss in $play/score.ini"
+# The loss is written once the box has closed, which X may report a moment earlier.
+for _ in $(seq 100); do
+    grep -qs '^LOSE=1' "$play/score.ini" && break
+    sleep 0.1
+done
+grep -qs '^LOSE=1' "$play/score.ini" || fail "no loss in $play/score.ini"
 echo "score.ini beside the game: $(tr '\r\n' '  ' <"$play/score.ini")"
 
 # Select again, the dialog closed by its close box: the bare caption and the empty area.
