@@ -7,6 +7,8 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 #ifdef _WIN32
 #include "platform/win32/Handle.h"
@@ -250,6 +252,25 @@ TEST(LayoutFile, FileHeldOpenElsewhereNamesItsFullPathAndReason)
     EXPECT_EQ(reason.find_first_of("\r\n"), std::string::npos) << reason;
     EXPECT_TRUE(AllCellsZero(board));
     EXPECT_EQ(board.Count(), 0);
+}
+
+// Two windows dealing at one moment: the second waits for the first one's read to end.
+TEST(LayoutFile, ReaderThatLetsGoSoonOnlyDelaysTheLoad)
+{
+    TempDir dir;
+    const std::string name = dir.File("busy.pzl");
+    ASSERT_TRUE(WriteLayoutFile(name, SlotCells(FlatAnchors()), 144));
+    std::optional<THandle> other;
+    other.emplace(OpenForReading(name, 0));
+    ASSERT_TRUE(other->IsOpen());
+    std::thread release([&] {
+        Sleep(50);
+        other.reset();
+    });
+    TBoard board;
+    EXPECT_NO_THROW(board.LoadFromFile(name));
+    release.join();
+    EXPECT_EQ(board.Count(), 144);
 }
 
 TEST(FileStream, HoldsItsFileUnsharedUntilItGoes)

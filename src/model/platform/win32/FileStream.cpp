@@ -5,6 +5,7 @@
 #include "platform/win32/WinText.h"
 
 #include <algorithm>
+#include <string>
 #include <windows.h>
 
 bool FileExists(const std::string& FileName)
@@ -15,11 +16,30 @@ bool FileExists(const std::string& FileName)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+namespace {
+// A sharing violation from another reader of the same file (a second window dealing at the same
+// moment) lasts only as long as its read, so it is tried again for a short while. A file that
+// another program keeps open still fails, this much later.
+constexpr DWORD SharedRetryMilliseconds = 500;
+constexpr DWORD SharedRetryStep = 5;
+
+HANDLE OpenUnshared(const std::wstring& Name)
+{
+    for (DWORD waited = 0;; waited += SharedRetryStep) {
+        // No sharing: nobody else may open the file while it is read.
+        const HANDLE handle = CreateFileW(Name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+            waited >= SharedRetryMilliseconds)
+            return handle;
+        Sleep(SharedRetryStep);
+    }
+}
+} // namespace
+
 TFileStream::TFileStream(const std::string& FileName)
 {
-    // No sharing: nobody else may open the file while it is read.
-    FHandle = CreateFileW(Utf16(FileName).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    FHandle = OpenUnshared(Utf16(FileName));
     if (FHandle == INVALID_HANDLE_VALUE) {
         const DWORD reason = GetLastError();
         throw EFOpenError("ファイル " + FileSystem::FullPath(FileName) + " を開けません。" +
