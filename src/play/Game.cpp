@@ -2,6 +2,7 @@
 
 #include "Texts.h"
 #include "platform/Assert.h"
+#include "platform/Errors.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/Random.h"
 
@@ -117,7 +118,14 @@ void TGame::StartGame(int32_t Number)
     FPlayed = false;
     FBoard = std::make_unique<TBoard>();
     FBoard->LoadFromFile(LayoutFileName);
-    FBoard->Deal(FGameNumber);
+    try {
+        FBoard->Deal(FGameNumber);
+    } catch (const EDealRefused&) {
+        // A refused deal leaves the board as loaded, and a tile the layout held would be picked
+        // with no free list to test it against. Leave no tiles, as a layout that won't load does.
+        FBoard = std::make_unique<TBoard>();
+        throw;
+    }
     FWindow.SetItemEnabled(TMenuItem::R1, true);
     FWindow.SetItemEnabled(TMenuItem::U1, false);
     FWindow.SetCaption(GameCaption(FGameNumber));

@@ -8,6 +8,7 @@
 #include "Texts.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -477,17 +478,37 @@ TEST_F(GameFlow, RepaintsLeaveNothingOfEarlierFramesAndPreviews)
 } // namespace
 
 namespace {
-// A layout whose slots can each be taken away one at a time but never dealt in pairs.
-class PairlessLayout : public GameFlow
+struct TRefusedLayout
+{
+    const char* What;
+    TCells Cells;
+    std::string Message;
+};
+
+void PrintTo(const TRefusedLayout& Layout, std::ostream* Out)
+{
+    *Out << Layout.What;
+}
+
+// A layout whose slots can each be taken away one at a time but never dealt in pairs, and one
+// with a tile already on it beside its 144 open slots.
+std::vector<TRefusedLayout> RefusedLayouts()
+{
+    TCells tileBeside = SlotCells(FlatAnchors());
+    tileBeside[CellIndex(0, 0, 5)] = 7;
+    return {{"pairless", SlotCells(PairlessAnchors()), UnfinishedDealText()},
+            {"tile beside", tileBeside, LayoutProblemText(TLayoutProblem::TilesBesideSlots)}};
+}
+
+class RefusedLayout : public GameFlow, public testing::WithParamInterface<TRefusedLayout>
 {
 protected:
     void SetUp() override
     {
         Home = std::filesystem::current_path();
-        Folder = S.ScorePath().parent_path() / "pairless";
+        Folder = S.ScorePath().parent_path() / "refused";
         std::filesystem::create_directory(Folder);
-        ASSERT_TRUE(WriteLayoutFile((Folder / "dragon.pzl").string(), SlotCells(PairlessAnchors()),
-                                    TileCount));
+        ASSERT_TRUE(WriteLayoutFile((Folder / "dragon.pzl").string(), GetParam().Cells, TileCount));
         std::filesystem::current_path(Folder);
     }
     void TearDown() override
@@ -498,19 +519,28 @@ protected:
     std::filesystem::path Home, Folder;
 };
 
-TEST_F(PairlessLayout, TheDealIsRefusedAndTheGameGoesOn)
+TEST_P(RefusedLayout, TheDealIsRefusedAndTheGameGoesOn)
 {
     Window.NumberAnswers.push_back(7);
     try {
         Game.S1Click();
         ADD_FAILURE() << "dealt";
     } catch (const EDealRefused& error) {
-        EXPECT_EQ(error.what(), UnfinishedDealText());
+        EXPECT_EQ(error.what(), GetParam().Message);
     }
-    // The board made for the game stays, without tiles; the window was told of no game.
+    // The board made for the game stays, without tiles, as after a layout that won't load; the
+    // window was told of no game.
     ASSERT_NE(Game.Board(), nullptr);
+    EXPECT_EQ(Game.Board()->Cells(), TCells{});
     EXPECT_EQ(Window.Caption, "ポラミナ");
     EXPECT_FALSE(Window.R1Enabled);
+    // Nothing is left to point at or to pick, not even a tile the layout held.
+    const TRect tile = TileRect(0, 0, 5);
+    const TPoint onTile{(tile.Left + tile.Right) / 2, (tile.Top + tile.Bottom) / 2};
+    Game.AreaImageMouseMove(onTile.X, onTile.Y);
+    S.ClickAt(onTile);
+    EXPECT_EQ(Window.Cursor, TCursor::Arrow);
+    EXPECT_FALSE(Game.Selected());
     // With the shipped layout back the next game is dealt; the refused one counts no loss.
     std::filesystem::current_path(Home);
     Window.BoxAnswers.push_back(mrYes);
@@ -519,4 +549,11 @@ TEST_F(PairlessLayout, TheDealIsRefusedAndTheGameGoesOn)
     EXPECT_EQ(Game.Board()->Count(), TileCount);
     EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLayout, testing::ValuesIn(RefusedLayouts()),
+                         [](const auto& info) {
+                             std::string name = info.param.What;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 } // namespace
