@@ -295,20 +295,22 @@ void TGame::RestoreTiles(bool TilesRedrawn)
         FPicture = FTilesPicture;
         return;
     }
-    for (const TRect& r : *FOverlays)
+    for (size_t i = 0; i < FOverlays->Count; ++i) {
+        const TRect& r = FOverlays->Rects[i];
         FPicture.CopyFrom(FTilesPicture, r, r.Left, r.Top);
+    }
 }
 
 void TGame::DrawOverlays()
 {
-    FOverlays.emplace({FirstPreviewSlot});
+    FOverlays.emplace().Add(FirstPreviewSlot);
     CopyFace(FPicture, FHoverKind, FirstPreviewSlot);
     if (!FSelected)
         return;
     const TRect tile = TileRect(FSelected->X, FSelected->Y, FSelected->Z);
-    FOverlays->push_back(
+    FOverlays->Add(
         {tile.Left - FrameWidth, tile.Top - FrameWidth, tile.Right + FrameWidth, tile.Bottom});
     DrawFrame(*FSelected);
-    FOverlays->push_back(SecondPreviewSlot);
+    FOverlays->Add(SecondPreviewSlot);
     CopyFace(FPicture, FHoverKind2, SecondPreviewSlot);
 }

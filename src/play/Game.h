@@ -8,6 +8,7 @@
 #include "Window.h"
 #include "poramina.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,7 +81,13 @@ private:
     std::optional<TCells> FDrawnCells; // the cells they were drawn from
     // Where the picture differs from FTilesPicture: the previews and the frame painted over the
     // tiles last time. Unset when the picture holds something else (the empty area).
-    std::optional<std::vector<TRect>> FOverlays;
+    struct TOverlays
+    {
+        std::array<TRect, 3> Rects{};
+        size_t Count = 0;
+        void Add(const TRect& Rect) { Rects[Count++] = Rect; }
+    };
+    std::optional<TOverlays> FOverlays;
 
     std::string FAppDir;
     std::unique_ptr<TBoard> FBoard;
