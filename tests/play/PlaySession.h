@@ -2,6 +2,7 @@
 // One game flow over a fake window, with score.ini in a fresh folder, and the player's hands:
 // clicks that land on a tile's top surface, found through the flow's own picking.
 
+#include "AreaPoints.h"
 #include "Deals.h"
 #include "FakeWindow.h"
 #include "Files.h"
@@ -16,11 +17,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-struct TPoint
-{
-    int32_t X = 0, Y = 0;
-};
 
 class TPlaySession
 {
@@ -43,39 +39,8 @@ public:
 
     std::filesystem::path ScorePath() const { return FFolder / "score.ini"; }
 
-    // A point of the tile's top surface that the flow picks as that tile, the middle preferred.
-    std::optional<TPoint> PointOn(const TXYZ& Tile) const
-    {
-        if (!Game.Board())
-            return std::nullopt;
-        const TRect r = TileRect(Tile.X, Tile.Y, Tile.Z);
-        auto picks = [&](int32_t x, int32_t y) {
-            std::optional<TXYZ> hit;
-            Game.PickTile(hit, x, y);
-            return hit && *hit == Tile;
-        };
-        const int32_t midX = r.Left + r.Width() / 2;
-        const int32_t midY = r.Top + (r.Height() - EdgeHeight) / 2;
-        if (picks(midX, midY))
-            return TPoint{midX, midY};
-        for (int32_t y = r.Top; y < r.Bottom - EdgeHeight; ++y)
-            for (int32_t x = r.Left; x < r.Right; ++x)
-                if (picks(x, y))
-                    return TPoint{x, y};
-        return std::nullopt;
-    }
-
-    // A point where the flow finds no tile.
-    TPoint BlankPoint() const
-    {
-        for (int32_t y = AreaHeight - 1; y > 0 && Game.Board(); --y) {
-            std::optional<TXYZ> hit;
-            Game.PickTile(hit, 5, y);
-            if (!hit)
-                return {5, y};
-        }
-        return {5, AreaHeight - 1};
-    }
+    std::optional<TPoint> PointOn(const TXYZ& Tile) const { return ::PointOn(Game, Tile); }
+    TPoint BlankPoint() const { return ::BlankPoint(Game); }
 
     bool Click(const TXYZ& Tile, TMouseButton Button = TMouseButton::Left)
     {

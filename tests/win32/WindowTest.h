@@ -3,6 +3,7 @@
 // score.ini in a fresh folder, real messages for keys and the mouse, and what the screen shows.
 
 #include "Application.h"
+#include "AreaPoints.h"
 #include "Deals.h"
 #include "GameForm.h"
 #include "Geometry.h"
@@ -157,11 +158,6 @@ inline HCURSOR CursorShown(HWND Window)
     return GetCursor();
 }
 
-struct TPoint
-{
-    int X = 0, Y = 0;
-};
-
 // One test's world: the real main window, score.ini in a fresh folder, every box and dialog
 // answered by the script.
 class TWindowSession
@@ -243,38 +239,8 @@ public:
         Pump(*Form);
     }
 
-    // A point of the tile's top surface that the window picks as that tile, the middle preferred.
-    std::optional<TPoint> PointOn(const TXYZ& Tile) const
-    {
-        if (!Form->Game().Board())
-            return std::nullopt;
-        const TRect r = TileRect(Tile.X, Tile.Y, Tile.Z);
-        auto picks = [&](int x, int y) {
-            std::optional<TXYZ> hit;
-            Form->Game().PickTile(hit, x, y);
-            return x >= 0 && y >= 0 && x < AreaWidth && y < AreaHeight && hit && *hit == Tile;
-        };
-        const int midX = r.Left + r.Width() / 2, midY = r.Top + (r.Height() - EdgeHeight) / 2;
-        if (picks(midX, midY))
-            return TPoint{midX, midY};
-        for (int y = r.Top; y < r.Bottom - EdgeHeight; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                if (picks(x, y))
-                    return TPoint{x, y};
-        return std::nullopt;
-    }
-
-    // A point of the play area where no tile is picked.
-    TPoint BlankPoint() const
-    {
-        for (int y = AreaHeight - 1; y > 0 && Form->Game().Board(); --y) {
-            std::optional<TXYZ> hit;
-            Form->Game().PickTile(hit, 5, y);
-            if (!hit)
-                return {5, y};
-        }
-        return {5, AreaHeight - 1};
-    }
+    std::optional<TPoint> PointOn(const TXYZ& Tile) const { return ::PointOn(Form->Game(), Tile); }
+    TPoint BlankPoint() const { return ::BlankPoint(Form->Game()); }
 
     bool Click(const TXYZ& Tile, TMouseButton Button = TMouseButton::Left)
     {
