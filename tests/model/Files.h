@@ -20,13 +20,15 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A new empty folder in the system's temporary folder, its name starting with Prefix.
-inline std::filesystem::path MakeTempFolder(const std::string& Prefix)
+// A new empty folder in the system's temporary folder, its name starting with Prefix (a path,
+// so that a Windows test can give it in UTF-16).
+inline std::filesystem::path MakeTempFolder(const std::filesystem::path& Prefix)
 {
     std::random_device random;
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (;;) {
-        std::filesystem::path folder = base / (Prefix + std::to_string(random()));
+        std::filesystem::path folder = base / Prefix;
+        folder += std::to_string(random());
         if (std::filesystem::create_directory(folder))
             return folder;
     }
@@ -50,7 +52,10 @@ inline void RemoveTree(const std::filesystem::path& Folder)
 class TempDir
 {
 public:
-    TempDir() : FPath(MakeTempFolder("poramina-test-")) {}
+    explicit TempDir(const std::filesystem::path& Prefix = "poramina-test-")
+        : FPath(MakeTempFolder(Prefix))
+    {
+    }
     ~TempDir() { RemoveTree(FPath); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "AreaPoints.h"
 #include "Deals.h"
+#include "Files.h"
 #include "GameForm.h"
 #include "Geometry.h"
 #include "ModalScript.h"
@@ -48,31 +49,12 @@ inline void PumpDialog(TToolDialog& Dialog)
 
 // A folder of its own under the temporary folder, with Japanese characters and a space in its
 // name, removed with what it holds.
-class TScratchFolder
+class TScratchFolder : public TempDir
 {
 public:
-    TScratchFolder()
-    {
-        static int count = 0;
-        FPath = std::filesystem::temp_directory_path() /
-                (L"ポラミナ テスト " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(++count));
-        std::filesystem::create_directories(FPath);
-    }
-    ~TScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return FPath; }
+    TScratchFolder() : TempDir(L"ポラミナ テスト ") {}
     // UTF-8 with a trailing separator, as the game keeps folders.
-    std::string Folder() const { return Utf8(FPath.wstring()) + "\\"; }
-
-private:
-    std::filesystem::path FPath;
+    std::string Folder() const { return Utf8(Path().wstring()) + "\\"; }
 };
 
 // The five keys of a results file; a missing key reads as Missing.
