@@ -29,7 +29,8 @@ void TAreaImage::CreateIn(HWND Parent, int Width, int Height)
 void TAreaImage::ShowPicture(const TPicture& Picture)
 {
     FPicture = &Picture;
-    InvalidateRect(Handle(), nullptr, FALSE);
+    if (Handle()) // none would repaint every window on the screen
+        InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 bool TAreaImage::PointerOver() const
@@ -42,7 +43,7 @@ void TAreaImage::SetCursor(TCursor Cursor)
 {
     FCursor = LoadCursorW(nullptr, Cursor == TCursor::Hand ? IDC_HAND : IDC_ARROW);
     // WM_SETCURSOR came before the move that changed it; the pointer shows it at once.
-    if (PointerOver())
+    if (Handle() && PointerOver())
         ::SetCursor(FCursor);
 }
 

@@ -207,6 +207,15 @@ void TForm1::Close()
         Destroy();
 }
 
+BOOL TForm1::QueryEndSession()
+{
+    // Signing out asks as closing does; while a box is up its question comes first.
+    if (ModalLevel() > 0)
+        return FALSE;
+    bool canClose = true;
+    return Guarded([&] { FormCloseQuery(canClose); }) && canClose;
+}
+
 LRESULT TForm1::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
 {
     switch (Message) {
@@ -215,7 +224,16 @@ LRESULT TForm1::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
             Guarded([&] { RunItem(LOWORD(WParam)); });
         return 0;
     case WM_CLOSE:
-        Close();
+        // While a box or dialog is up the window takes no input: its handler carries on after it.
+        if (ModalLevel() == 0)
+            Close();
+        return 0;
+    case WM_QUERYENDSESSION:
+        return QueryEndSession();
+    case WM_ENDSESSION:
+        // The process may end at any moment after this; nothing is saved at the end anyway.
+        if (WParam && ModalLevel() == 0)
+            Destroy();
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -239,7 +257,8 @@ void TForm1::ShowPicture(const TPicture& Picture)
 
 void TForm1::SetCaption(const std::string& Caption)
 {
-    SetWindowTextW(Handle(), Utf16(Caption).c_str());
+    if (Handle())
+        SetWindowTextW(Handle(), Utf16(Caption).c_str());
 }
 
 void TForm1::SetItemEnabled(TMenuItem Item, bool Enabled)

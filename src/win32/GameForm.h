@@ -66,6 +66,7 @@ private:
     void ConnectArea();
     void RunItem(UINT Item);
     void Close();
+    BOOL QueryEndSession();
 
     HACCEL FShortcuts = nullptr;
     TGame FGame;

@@ -25,7 +25,22 @@ std::vector<HWND>& OpenDialogs()
     return dialogs;
 }
 
-class TOpenDialog
+int& Level()
+{
+    static int level = 0;
+    return level;
+}
+
+class TModalUp
+{
+public:
+    TModalUp() { ++Level(); }
+    ~TModalUp() { --Level(); }
+    TModalUp(const TModalUp&) = delete;
+    TModalUp& operator=(const TModalUp&) = delete;
+};
+
+class TOpenDialog : TModalUp
 {
 public:
     explicit TOpenDialog(HWND Dialog) { OpenDialogs().push_back(Dialog); }
@@ -48,6 +63,11 @@ void SetMainWindow(HWND Window)
 HWND MainWindow()
 {
     return MainWindowHandle();
+}
+
+int ModalLevel()
+{
+    return Level();
 }
 
 HWND ActiveOwner()
@@ -80,6 +100,7 @@ int ModalBox(HWND Owner, const std::string& Text, const std::string& Caption, TB
     request.Icon = Icon;
     request.DefaultButton = DefaultButton;
     request.Owner = Owner;
+    const TModalUp up;
     if (Responder())
         return Responder()(request);
     // IDOK, IDCANCEL, IDYES and IDNO are the modal results' own values.

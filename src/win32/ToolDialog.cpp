@@ -1,7 +1,10 @@
 #include "ToolDialog.h"
 
 #include "Application.h"
+#include "Modal.h"
 #include "platform/win32/WinText.h"
+
+#include <commctrl.h>
 
 namespace {
 const wchar_t* const DialogClass = L"poramina.TToolDialog";
@@ -17,6 +20,31 @@ int TextWidth(HWND Control, const std::wstring& Text)
     SelectObject(dc, previous);
     ReleaseDC(Control, dc);
     return size.cx;
+}
+
+bool IsEnterOrEsc(const MSG& Message)
+{
+    switch (Message.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        return Message.wParam == VK_RETURN || Message.wParam == VK_ESCAPE;
+    default:
+        return false;
+    }
+}
+
+// The dialog handling makes a push button the default one when it takes the focus, and then clicks
+// it on Enter. These buttons never say they are push buttons to it, and never take the style.
+LRESULT CALLBACK PlainButton(HWND Button, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
+                             DWORD_PTR)
+{
+    if (Message == WM_GETDLGCODE)
+        return DefSubclassProc(Button, Message, WParam, LParam) &
+               ~(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    if (Message == BM_SETSTYLE && (WParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        WParam = (WParam & ~WPARAM{BS_TYPEMASK}) | BS_PUSHBUTTON;
+    return DefSubclassProc(Button, Message, WParam, LParam);
 }
 } // namespace
 
@@ -43,13 +71,14 @@ HWND TToolDialog::AddControl(const wchar_t* ClassName, const std::string& Text, 
 }
 
 HWND TToolDialog::AddLabel(const std::string& Text, int Left, int Top, int Width, int Height,
-                           TAlign Align)
+                           TAlign Align, bool OneLine)
 {
-    const DWORD align = Align == TAlign::Centre  ? SS_CENTER
-                        : Align == TAlign::Right ? SS_RIGHT
-                                                 : SS_LEFT;
+    DWORD style = Align == TAlign::Centre ? SS_CENTER : Align == TAlign::Right ? SS_RIGHT : SS_LEFT;
+    // Centred in its height as a single line: what does not fit is cut off, nothing wraps.
+    if (OneLine)
+        style |= SS_CENTERIMAGE;
     HWND label =
-        AddControl(L"STATIC", Text, align | SS_NOPREFIX, 0, {Left, Top, Width, Height}, -1);
+        AddControl(L"STATIC", Text, style | SS_NOPREFIX, 0, {Left, Top, Width, Height}, -1);
     if (Width == 0)
         SetWindowPos(label, nullptr, 0, 0, TextWidth(label, Utf16(Text)), Height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -65,8 +94,10 @@ HWND TToolDialog::AddEdit(int Left, int Top, int Width, int Height)
 HWND TToolDialog::AddButton(const std::string& Text, int Left, int Top, int Width, int Height,
                             int Id)
 {
-    return AddControl(L"BUTTON", Text, WS_TABSTOP | BS_PUSHBUTTON, 0, {Left, Top, Width, Height},
-                      Id);
+    HWND button =
+        AddControl(L"BUTTON", Text, WS_TABSTOP | BS_PUSHBUTTON, 0, {Left, Top, Width, Height}, Id);
+    SetWindowSubclass(button, PlainButton, 0, 0);
+    return button;
 }
 
 int TToolDialog::RunModal()
@@ -87,6 +118,7 @@ int TToolDialog::RunModal()
 
 void TToolDialog::BeginModal()
 {
+    FLevel = ModalLevel();
     FOwnerDisabled = FOwner && !EnableWindow(FOwner, FALSE);
     ShowWindow(Handle(), SW_SHOW);
     Guarded([this] { Shown(); });
@@ -104,6 +136,10 @@ void TToolDialog::EndModal()
 
 void TToolDialog::ProcessMessage(const MSG& Message)
 {
+    // Enter and Esc do nothing here, wherever the focus is.
+    if (Handle() && IsEnterOrEsc(Message) &&
+        (Message.hwnd == Handle() || IsChild(Handle(), Message.hwnd)))
+        return;
     if (Handle() && IsDialogMessageW(Handle(), const_cast<MSG*>(&Message)))
         return;
     TranslateMessage(&Message);
@@ -131,8 +167,13 @@ LRESULT TToolDialog::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
     case WM_COMMAND:
         Command(LOWORD(WParam), HIWORD(WParam), reinterpret_cast<HWND>(LParam));
         return 0;
-    case WM_CLOSE: // the close box, Alt+F4 and the system menu's close command
-        SetModalResult(mrCancel);
+    case DM_GETDEFID:
+        return 0; // no default button
+    case DM_SETDEFID:
+        return TRUE;                // and none is made one
+    case WM_CLOSE:                  // the close box, Alt+F4 and the system menu's close command
+        if (ModalLevel() <= FLevel) // not while its own box is up
+            SetModalResult(mrCancel);
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(WParam) == WA_INACTIVE) {

@@ -34,8 +34,10 @@ public:
 
 protected:
     enum class TAlign { Left, Centre, Right };
-    // A label; Width 0 sizes it to its text.
-    HWND AddLabel(const std::string& Text, int Left, int Top, int Width, int Height, TAlign Align);
+    // A label; Width 0 sizes it to its text. A label of OneLine shows one line and cuts off what
+    // does not fit in its width.
+    HWND AddLabel(const std::string& Text, int Left, int Top, int Width, int Height, TAlign Align,
+                  bool OneLine = false);
     HWND AddEdit(int Left, int Top, int Width, int Height);
     // Identifiers from FirstButtonId on: IDOK and IDCANCEL are what the dialog keys send.
     HWND AddButton(const std::string& Text, int Left, int Top, int Width, int Height, int Id);
@@ -57,4 +59,5 @@ private:
     int FModalResult = mrNone;
     HWND FFocus = nullptr;       // the control that had the focus when the dialog was last left
     bool FOwnerDisabled = false; // by BeginModal
+    int FLevel = 0;              // the boxes and dialogs up when it was shown, itself among them
 };
