@@ -1,6 +1,7 @@
 #include "GameForm.h"
 
 #include "Application.h"
+#include "ApplicationWindow.h"
 #include "Modal.h"
 #include "Resources.h"
 #include "ScoreDialog.h"
@@ -19,12 +20,6 @@ constexpr DWORD FormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr int FormLeft = 192;
 constexpr int FormTop = 114;
-
-HICON ProgramIcon(int Size)
-{
-    return static_cast<HICON>(LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(IDI_PORAMINA),
-                                         IMAGE_ICON, Size, Size, LR_DEFAULTCOLOR));
-}
 
 struct TMenuEntry
 {
@@ -81,8 +76,8 @@ TForm1::TForm1() : FGame(*this, ResourceTileSheet())
     RECT frame{0, 0, AreaWidth, AreaHeight};
     AdjustWindowRectEx(&frame, FormStyle, TRUE, 0);
     Create(FormClass, CaptionBase, FormStyle, 0,
-           {FormLeft, FormTop, frame.right - frame.left, frame.bottom - frame.top}, nullptr,
-           MainMenu1);
+           {FormLeft, FormTop, frame.right - frame.left, frame.bottom - frame.top},
+           ApplicationWindow(), MainMenu1);
     FitClientArea();
     AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight);
     ConnectArea();
@@ -238,6 +233,13 @@ LRESULT TForm1::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
+    case WM_SYSCOMMAND:
+        // The program minimises as a whole, through the window that has its taskbar button.
+        if ((WParam & 0xfff0) == SC_MINIMIZE) {
+            ShowWindow(GetWindow(Handle(), GW_OWNER), SW_MINIMIZE);
+            return 0;
+        }
+        break;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
         // F10 is Undo's shortcut, never the key that opens the menu bar.

@@ -1,5 +1,6 @@
 #include "Modal.h"
 
+#include "ApplicationWindow.h"
 #include "ToolDialog.h"
 #include "platform/win32/WinText.h"
 
@@ -31,13 +32,23 @@ int& Level()
     return level;
 }
 
+// While a box or dialog is up, the application window is disabled too, as every other window of
+// the program is: the taskbar cannot minimise the program away from under it.
 class TModalUp
 {
 public:
-    TModalUp() { ++Level(); }
-    ~TModalUp() { --Level(); }
+    TModalUp() : FAppEnabled(!EnableWindow(ApplicationWindow(), FALSE)) { ++Level(); }
+    ~TModalUp()
+    {
+        --Level();
+        if (FAppEnabled)
+            EnableWindow(ApplicationWindow(), TRUE);
+    }
     TModalUp(const TModalUp&) = delete;
     TModalUp& operator=(const TModalUp&) = delete;
+
+private:
+    bool FAppEnabled;
 };
 
 class TOpenDialog : TModalUp

@@ -213,3 +213,91 @@ TEST(StartUp, ShortcutSetToMaximisedShowsTheFixedWindowAsDesigned)
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
 }
+
+// The taskbar's view: the application window with the title and the button owns the main window.
+class Taskbar : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        S.OpenForm();
+        App = GetWindow(Form().Handle(), GW_OWNER);
+        ASSERT_TRUE(App);
+    }
+    void TearDown() override { EXPECT_EQ(S.Script.Unexpected(), std::vector<std::string>()); }
+
+    TForm1& Form() { return *S.Form; }
+    // Lets the deferred activation and the show and hide of owned windows happen.
+    void Settle()
+    {
+        for (int i = 0; i < 10; ++i) {
+            Pump(Form());
+            Sleep(10);
+        }
+    }
+
+    TWindowSession S;
+    HWND App = nullptr;
+};
+
+TEST_F(Taskbar, ApplicationWindowCarriesTheTitleAndTheIcon)
+{
+    // A visible window without an owner and not a tool window: the one with a taskbar button.
+    EXPECT_EQ(WindowText(App), "poramina");
+    EXPECT_TRUE(IsWindowVisible(App));
+    EXPECT_EQ(GetWindow(App, GW_OWNER), nullptr);
+    EXPECT_FALSE(GetWindowLongW(App, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(GetWindowLongW(App, GWL_STYLE) & WS_MINIMIZEBOX);
+    EXPECT_EQ(S.Caption(), "ポラミナ");
+    for (HWND window : {App, Form().Handle()}) {
+        EXPECT_TRUE(GetClassLongPtrW(window, GCLP_HICON));
+        EXPECT_TRUE(GetClassLongPtrW(window, GCLP_HICONSM));
+    }
+}
+
+TEST_F(Taskbar, MinimiseAndRestoreGoThroughTheTaskbarButton)
+{
+    SendMessageW(Form().Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0); // the minimise box
+    Settle();
+    EXPECT_TRUE(IsIconic(App));
+    EXPECT_FALSE(IsWindowVisible(Form().Handle()));
+    SendMessageW(App, WM_SYSCOMMAND, SC_RESTORE, 0); // a click on the taskbar button
+    Settle();
+    EXPECT_FALSE(IsIconic(App));
+    EXPECT_TRUE(IsWindowVisible(Form().Handle()));
+    EXPECT_FALSE(IsIconic(Form().Handle()));
+    EXPECT_EQ(GetActiveWindow(), Form().Handle());
+    EXPECT_EQ(ClientSize(Form().Handle()).cx, AreaWidth);
+}
+
+TEST_F(Taskbar, SwitchingToTheProgramActivatesTheMainWindow)
+{
+    SetForegroundWindow(App); // Alt+Tab to "poramina"
+    Settle();
+    EXPECT_EQ(GetForegroundWindow(), Form().Handle());
+}
+
+TEST_F(Taskbar, CloseFromTheTaskbarAsksAsTheCloseBoxDoes)
+{
+    S.Script.WorkDialog(TypeNumber("12"));
+    S.Press(VK_F3);
+    ASSERT_TRUE(Form().Game().Board());
+    S.Script.AnswerBox(mrNo);
+    PostMessageW(App, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Settle();
+    EXPECT_EQ(S.Script.LastDescribed(), "box|このゲームを終了しますか？|確認|YesNo|None|0");
+    EXPECT_TRUE(IsWindow(Form().Handle()));
+    EXPECT_TRUE(IsWindow(App));
+}
+
+TEST_F(Taskbar, WhileABoxIsUpTheTaskbarButtonIsDisabled)
+{
+    bool disabled = false;
+    S.Script.AnswerBox([&] {
+        disabled = !IsWindowEnabled(App);
+        return int(mrOk);
+    });
+    ModalBox(Form().Handle(), "テスト", "確認", TButtons::Ok);
+    EXPECT_TRUE(disabled);
+    EXPECT_TRUE(IsWindowEnabled(App));
+}
