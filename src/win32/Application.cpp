@@ -1,8 +1,11 @@
 #include "Application.h"
 
+#include "Dpi.h"
 #include "GameForm.h"
 #include "Modal.h"
 #include "Texts.h"
+
+#include <map>
 
 void ShowException(const std::string& Message)
 {
@@ -51,11 +54,14 @@ std::wstring ProgramFace()
     return face;
 }
 
-HFONT ProgramFont()
+HFONT ProgramFont(int Dpi)
 {
-    static const HFONT font = CreateFontW(
-        -12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ProgramFace().c_str());
+    static std::map<int, HFONT> fonts; // one for each scale met, kept
+    HFONT& font = fonts[Dpi];
+    if (!font)
+        font = CreateFontW(-Scaled(12, Dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ProgramFace().c_str());
     return font;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ApplicationWindow.h"
+#include "Dpi.h"
 #include "Modal.h"
 #include "Resources.h"
 #include "ScoreDialog.h"
@@ -73,13 +74,16 @@ TForm1::TForm1() : FGame(*this, ResourceTileSheet())
     RegisterOnce({FormClass, nullptr, ProgramIcon(GetSystemMetrics(SM_CXICON)),
                   ProgramIcon(GetSystemMetrics(SM_CXSMICON))});
     CreateMenus();
-    RECT frame{0, 0, AreaWidth, AreaHeight};
-    AdjustWindowRectEx(&frame, FormStyle, TRUE, 0);
+    FDpi = SystemDpi();
+    RECT frame{0, 0, Scaled(AreaWidth, FDpi), Scaled(AreaHeight, FDpi)};
+    AdjustWindowRectForDpi(frame, FormStyle, true, 0, FDpi);
     Create(FormClass, CaptionBase, FormStyle, 0,
-           {FormLeft, FormTop, frame.right - frame.left, frame.bottom - frame.top},
+           {Scaled(FormLeft, FDpi), Scaled(FormTop, FDpi), frame.right - frame.left,
+            frame.bottom - frame.top},
            ApplicationWindow(), MainMenu1);
+    FDpi = WindowDpi(Handle());
     FitClientArea();
-    AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight);
+    AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight, FDpi);
     ConnectArea();
     SetMainWindow(Handle());
     Guarded([this] { FormCreate(); });
@@ -122,14 +126,7 @@ void TForm1::CreateMenus()
 void TForm1::FitClientArea()
 {
     // The menu bar may take another height than the metrics say; the client area is what counts.
-    RECT client{}, window{};
-    GetClientRect(Handle(), &client);
-    GetWindowRect(Handle(), &window);
-    const int dx = AreaWidth - (client.right - client.left);
-    const int dy = AreaHeight - (client.bottom - client.top);
-    if (dx != 0 || dy != 0)
-        SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left + dx,
-                     window.bottom - window.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClient(Scaled(AreaWidth, FDpi), Scaled(AreaHeight, FDpi));
 }
 
 void TForm1::ConnectArea()
@@ -202,6 +199,15 @@ void TForm1::Close()
         Destroy();
 }
 
+void TForm1::ChangeDpi(int Dpi, const RECT& Suggested)
+{
+    FDpi = Dpi;
+    SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientArea();
+    AreaImage.SetDpi(Dpi);
+}
+
 BOOL TForm1::QueryEndSession()
 {
     // Signing out asks as closing does; while a box is up its question comes first.
@@ -222,6 +228,9 @@ LRESULT TForm1::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
         // While a box or dialog is up the window takes no input: its handler carries on after it.
         if (ModalLevel() == 0)
             Close();
+        return 0;
+    case WM_DPICHANGED: // moved to a monitor of another scale
+        ChangeDpi(HIWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
         return 0;
     case WM_QUERYENDSESSION:
         return QueryEndSession();

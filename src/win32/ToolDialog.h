@@ -8,11 +8,13 @@
 #include "Window.h"
 
 #include <string>
+#include <vector>
 
 class TToolDialog : public TNativeWindow
 {
 public:
-    // Left, Top: the window's corner on the screen; the client area is ClientWidth x ClientHeight.
+    // Left, Top: the window's corner on the screen; the client area is ClientWidth x ClientHeight;
+    // all in pixels at 96 dots per inch, scaled to the owner's monitor.
     TToolDialog(HWND Owner, const std::string& Caption, int Left, int Top, int ClientWidth,
                 int ClientHeight);
 
@@ -50,12 +52,24 @@ protected:
     LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
 private:
+    // A control, placed by its design at 96 dots per inch.
+    struct TDesigned
+    {
+        HWND Control;
+        TPlacement Placement;
+    };
     HWND AddControl(const wchar_t* ClassName, const std::string& Text, DWORD Style, DWORD ExStyle,
                     const TPlacement& Placement, int Id);
+    void PlaceControl(const TDesigned& Control);
+    SIZE FrameSize() const;
+    void ChangeDpi(int Dpi, const RECT& Suggested);
     void Command(int Id, int Code, HWND Control);
 
     HWND FOwner;
     std::string FCaption;
+    TPlacement FDesign; // the screen position and the client area's size, at 96 dots per inch
+    int FDpi;
+    std::vector<TDesigned> FControls;
     int FModalResult = mrNone;
     HWND FFocus = nullptr;       // the control that had the focus when the dialog was last left
     bool FOwnerDisabled = false; // by BeginModal
