@@ -1,8 +1,11 @@
 #include "Application.h"
 
+#include "Dpi.h"
 #include "GameForm.h"
 #include "Modal.h"
 #include "Texts.h"
+
+#include <map>
 
 void ShowException(const std::string& Message)
 {
@@ -14,11 +17,51 @@ void ShowException(const std::exception& Error)
     ShowException(std::string(Error.what()));
 }
 
-HFONT ProgramFont()
+namespace {
+int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found)
 {
-    static const HFONT font = CreateFontW(
-        -12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
+    *reinterpret_cast<bool*>(Found) = true;
+    return 0;
+}
+
+bool FaceInstalled(const std::wstring& Face)
+{
+    LOGFONTW wanted{};
+    wanted.lfCharSet = SHIFTJIS_CHARSET;
+    Face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    bool found = false;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+} // namespace
+
+std::wstring FirstInstalledFace(const std::vector<std::wstring>& Faces)
+{
+    for (const std::wstring& face : Faces)
+        if (FaceInstalled(face))
+            return face;
+    return Faces.front();
+}
+
+std::wstring ProgramFace()
+{
+    // A Japanese Windows has the first; elsewhere the supplemental fonts name it in English, and
+    // Windows 10 and 11 bring the UI faces with all their Japanese glyphs.
+    static const std::wstring face =
+        FirstInstalledFace({L"ＭＳ Ｐゴシック", L"MS PGothic", L"Yu Gothic UI", L"Meiryo UI"});
+    return face;
+}
+
+HFONT ProgramFont(int Dpi)
+{
+    static std::map<int, HFONT> fonts; // one for each scale met, kept
+    HFONT& font = fonts[Dpi];
+    if (!font)
+        font = CreateFontW(-Scaled(12, Dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, ProgramFace().c_str());
     return font;
 }
 

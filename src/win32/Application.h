@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 // The error box: a stop icon, one OK button, the application title "poramina" as caption; a
 // message whose last character sorts after "." gets one appended. Owned by the window on top.
@@ -25,8 +26,13 @@ template <class Handler> bool Guarded(Handler&& handler)
     return false;
 }
 
-// "ＭＳ Ｐゴシック", 12 pixels high, in the Shift-JIS character set; made once and kept.
-HFONT ProgramFont();
+// "ＭＳ Ｐゴシック", 12 pixels high at 96 dots per inch and scaled to Dpi, in the Shift-JIS
+// character set; made once for each scale and kept. Where that face is missing, the first Japanese
+// face of ProgramFace's list that the system has.
+HFONT ProgramFont(int Dpi);
+std::wstring ProgramFace();
+// The first of Faces the system has with Japanese glyphs; the first one when it has none of them.
+std::wstring FirstInstalledFace(const std::vector<std::wstring>& Faces);
 
 class TForm1;
 // Handles one message taken from the queue, the main window's shortcuts first; false for WM_QUIT.

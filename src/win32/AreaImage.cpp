@@ -1,5 +1,6 @@
 #include "AreaImage.h"
 
+#include "Dpi.h"
 #include "Picture.h"
 
 #include <windowsx.h>
@@ -20,16 +21,46 @@ BITMAPINFO TopDownBitmap(const TPicture& Picture)
 }
 } // namespace
 
-void TAreaImage::CreateIn(HWND Parent, int Width, int Height)
+void TAreaImage::CreateIn(HWND Parent, int Width, int Height, int Dpi)
 {
     RegisterOnce({AreaClass});
-    Create(AreaClass, "", WS_CHILD | WS_VISIBLE, 0, {0, 0, Width, Height}, Parent, nullptr);
+    FWidth = Width;
+    FHeight = Height;
+    Create(AreaClass, "", WS_CHILD | WS_VISIBLE, 0, {0, 0, Scaled(Width, Dpi), Scaled(Height, Dpi)},
+           Parent, nullptr);
+}
+
+void TAreaImage::SetDpi(int Dpi)
+{
+    SetWindowPos(Handle(), nullptr, 0, 0, Scaled(FWidth, Dpi), Scaled(FHeight, Dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+SIZE TAreaImage::ShownSize() const
+{
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    return {client.right > 0 ? client.right : FWidth, client.bottom > 0 ? client.bottom : FHeight};
+}
+
+POINT TAreaImage::PicturePoint(LPARAM Point) const
+{
+    // The pixel of the picture that the pixel under the point shows, also left of or above it.
+    auto back = [](int shown, int design, int scaled) {
+        const long long product = static_cast<long long>(shown) * design;
+        return static_cast<int>(product >= 0 ? product / scaled : (product - scaled + 1) / scaled);
+    };
+    const SIZE shown = ShownSize();
+    return {back(GET_X_LPARAM(Point), FWidth, shown.cx),
+            back(GET_Y_LPARAM(Point), FHeight, shown.cy)};
 }
 
 void TAreaImage::ShowPicture(const TPicture& Picture)
 {
     FPicture = &Picture;
-    InvalidateRect(Handle(), nullptr, FALSE);
+    if (Handle()) // none would repaint every window on the screen
+        InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 bool TAreaImage::PointerOver() const
@@ -42,7 +73,7 @@ void TAreaImage::SetCursor(TCursor Cursor)
 {
     FCursor = LoadCursorW(nullptr, Cursor == TCursor::Hand ? IDC_HAND : IDC_ARROW);
     // WM_SETCURSOR came before the move that changed it; the pointer shows it at once.
-    if (PointerOver())
+    if (Handle() && PointerOver())
         ::SetCursor(FCursor);
 }
 
@@ -51,11 +82,13 @@ void TAreaImage::Paint()
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(Handle(), &paint);
     if (FPicture) {
+        // Each pixel of the picture becomes a block of the screen's pixels of its colour: no
+        // blending, so the tiles stay as sharp as they are drawn.
         const BITMAPINFO info = TopDownBitmap(*FPicture);
-        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(FPicture->Width()),
-                          static_cast<DWORD>(FPicture->Height()), 0, 0, 0,
-                          static_cast<UINT>(FPicture->Height()), FPicture->Bits(), &info,
-                          DIB_RGB_COLORS);
+        const SIZE shown = ShownSize();
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, shown.cx, shown.cy, 0, 0, FPicture->Width(), FPicture->Height(),
+                      FPicture->Bits(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
     EndPaint(Handle(), &paint);
 }
@@ -65,7 +98,7 @@ void TAreaImage::ButtonDown(TMouseButton Button, LPARAM Point)
     // As a toolkit does: the release goes to the play area even where the pointer has left it.
     SetCapture(Handle());
     if (OnMouseDown)
-        OnMouseDown(Button, GET_X_LPARAM(Point), GET_Y_LPARAM(Point));
+        OnMouseDown(Button, PicturePoint(Point).x, PicturePoint(Point).y);
 }
 
 void TAreaImage::ButtonUp(TMouseButton Button, WPARAM Held, LPARAM Point)
@@ -73,7 +106,7 @@ void TAreaImage::ButtonUp(TMouseButton Button, WPARAM Held, LPARAM Point)
     if (!(Held & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && GetCapture() == Handle())
         ReleaseCapture();
     if (OnMouseUp)
-        OnMouseUp(Button, GET_X_LPARAM(Point), GET_Y_LPARAM(Point));
+        OnMouseUp(Button, PicturePoint(Point).x, PicturePoint(Point).y);
 }
 
 LRESULT TAreaImage::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
@@ -92,7 +125,7 @@ LRESULT TAreaImage::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
         break;
     case WM_MOUSEMOVE:
         if (OnMouseMove)
-            OnMouseMove(GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam));
+            OnMouseMove(PicturePoint(LParam).x, PicturePoint(LParam).y);
         return 0;
     case WM_LBUTTONDOWN:
         ButtonDown(TMouseButton::Left, LParam);

@@ -13,8 +13,10 @@ class TPicture;
 class TAreaImage : public TNativeWindow
 {
 public:
-    // A child filling Parent's client area from its top-left corner.
-    void CreateIn(HWND Parent, int Width, int Height);
+    // A child filling Parent's client area from its top-left corner: the picture's Width x Height
+    // pixels, shown scaled to Dpi. The mouse reports points in the picture's pixels.
+    void CreateIn(HWND Parent, int Width, int Height, int Dpi);
+    void SetDpi(int Dpi);
 
     // What the play area shows: the picture last handed to ShowPicture, without a copy.
     const TPicture* Picture() const { return FPicture; }
@@ -34,7 +36,10 @@ private:
     void ButtonDown(TMouseButton Button, LPARAM Point);
     void ButtonUp(TMouseButton Button, WPARAM Held, LPARAM Point);
     bool PointerOver() const;
+    SIZE ShownSize() const;
+    POINT PicturePoint(LPARAM Point) const;
 
     const TPicture* FPicture = nullptr;
+    int FWidth = 0, FHeight = 0; // the picture's size
     HCURSOR FCursor = LoadCursorW(nullptr, IDC_ARROW);
 };

@@ -1,6 +1,8 @@
 #include "GameForm.h"
 
 #include "Application.h"
+#include "ApplicationWindow.h"
+#include "Dpi.h"
 #include "Modal.h"
 #include "Resources.h"
 #include "ScoreDialog.h"
@@ -19,12 +21,6 @@ constexpr DWORD FormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr int FormLeft = 192;
 constexpr int FormTop = 114;
-
-HICON ProgramIcon(int Size)
-{
-    return static_cast<HICON>(LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(IDI_PORAMINA),
-                                         IMAGE_ICON, Size, Size, LR_DEFAULTCOLOR));
-}
 
 struct TMenuEntry
 {
@@ -78,13 +74,16 @@ TForm1::TForm1() : FGame(*this, ResourceTileSheet())
     RegisterOnce({FormClass, nullptr, ProgramIcon(GetSystemMetrics(SM_CXICON)),
                   ProgramIcon(GetSystemMetrics(SM_CXSMICON))});
     CreateMenus();
-    RECT frame{0, 0, AreaWidth, AreaHeight};
-    AdjustWindowRectEx(&frame, FormStyle, TRUE, 0);
+    FDpi = SystemDpi();
+    RECT frame{0, 0, Scaled(AreaWidth, FDpi), Scaled(AreaHeight, FDpi)};
+    AdjustWindowRectForDpi(frame, FormStyle, true, 0, FDpi);
     Create(FormClass, CaptionBase, FormStyle, 0,
-           {FormLeft, FormTop, frame.right - frame.left, frame.bottom - frame.top}, nullptr,
-           MainMenu1);
+           {Scaled(FormLeft, FDpi), Scaled(FormTop, FDpi), frame.right - frame.left,
+            frame.bottom - frame.top},
+           ApplicationWindow(), MainMenu1);
+    FDpi = WindowDpi(Handle());
     FitClientArea();
-    AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight);
+    AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight, FDpi);
     ConnectArea();
     SetMainWindow(Handle());
     Guarded([this] { FormCreate(); });
@@ -127,14 +126,7 @@ void TForm1::CreateMenus()
 void TForm1::FitClientArea()
 {
     // The menu bar may take another height than the metrics say; the client area is what counts.
-    RECT client{}, window{};
-    GetClientRect(Handle(), &client);
-    GetWindowRect(Handle(), &window);
-    const int dx = AreaWidth - (client.right - client.left);
-    const int dy = AreaHeight - (client.bottom - client.top);
-    if (dx != 0 || dy != 0)
-        SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left + dx,
-                     window.bottom - window.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClient(Scaled(AreaWidth, FDpi), Scaled(AreaHeight, FDpi));
 }
 
 void TForm1::ConnectArea()
@@ -207,6 +199,24 @@ void TForm1::Close()
         Destroy();
 }
 
+void TForm1::ChangeDpi(int Dpi, const RECT& Suggested)
+{
+    FDpi = Dpi;
+    SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientArea();
+    AreaImage.SetDpi(Dpi);
+}
+
+BOOL TForm1::QueryEndSession()
+{
+    // Signing out asks as closing does; while a box is up its question comes first.
+    if (ModalLevel() > 0)
+        return FALSE;
+    bool canClose = true;
+    return Guarded([&] { FormCloseQuery(canClose); }) && canClose;
+}
+
 LRESULT TForm1::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
 {
     switch (Message) {
@@ -215,11 +225,30 @@ LRESULT TForm1::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
             Guarded([&] { RunItem(LOWORD(WParam)); });
         return 0;
     case WM_CLOSE:
-        Close();
+        // While a box or dialog is up the window takes no input: its handler carries on after it.
+        if (ModalLevel() == 0)
+            Close();
+        return 0;
+    case WM_DPICHANGED: // moved to a monitor of another scale
+        ChangeDpi(HIWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
+        return 0;
+    case WM_QUERYENDSESSION:
+        return QueryEndSession();
+    case WM_ENDSESSION:
+        // The process may end at any moment after this; nothing is saved at the end anyway.
+        if (WParam && ModalLevel() == 0)
+            Destroy();
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
+    case WM_SYSCOMMAND:
+        // The program minimises as a whole, through the window that has its taskbar button.
+        if ((WParam & 0xfff0) == SC_MINIMIZE) {
+            ShowWindow(GetWindow(Handle(), GW_OWNER), SW_MINIMIZE);
+            return 0;
+        }
+        break;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
         // F10 is Undo's shortcut, never the key that opens the menu bar.
@@ -239,7 +268,8 @@ void TForm1::ShowPicture(const TPicture& Picture)
 
 void TForm1::SetCaption(const std::string& Caption)
 {
-    SetWindowTextW(Handle(), Utf16(Caption).c_str());
+    if (Handle())
+        SetWindowTextW(Handle(), Utf16(Caption).c_str());
 }
 
 void TForm1::SetItemEnabled(TMenuItem Item, bool Enabled)

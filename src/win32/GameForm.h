@@ -66,8 +66,11 @@ private:
     void ConnectArea();
     void RunItem(UINT Item);
     void Close();
+    BOOL QueryEndSession();
+    void ChangeDpi(int Dpi, const RECT& Suggested);
 
     HACCEL FShortcuts = nullptr;
+    int FDpi = 96; // the scale of the monitor the window is on
     TGame FGame;
 };
 

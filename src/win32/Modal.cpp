@@ -1,5 +1,6 @@
 #include "Modal.h"
 
+#include "ApplicationWindow.h"
 #include "ToolDialog.h"
 #include "platform/win32/WinText.h"
 
@@ -25,7 +26,32 @@ std::vector<HWND>& OpenDialogs()
     return dialogs;
 }
 
-class TOpenDialog
+int& Level()
+{
+    static int level = 0;
+    return level;
+}
+
+// While a box or dialog is up, the application window is disabled too, as every other window of
+// the program is: the taskbar cannot minimise the program away from under it.
+class TModalUp
+{
+public:
+    TModalUp() : FAppEnabled(!EnableWindow(ApplicationWindow(), FALSE)) { ++Level(); }
+    ~TModalUp()
+    {
+        --Level();
+        if (FAppEnabled)
+            EnableWindow(ApplicationWindow(), TRUE);
+    }
+    TModalUp(const TModalUp&) = delete;
+    TModalUp& operator=(const TModalUp&) = delete;
+
+private:
+    bool FAppEnabled;
+};
+
+class TOpenDialog : TModalUp
 {
 public:
     explicit TOpenDialog(HWND Dialog) { OpenDialogs().push_back(Dialog); }
@@ -48,6 +74,11 @@ void SetMainWindow(HWND Window)
 HWND MainWindow()
 {
     return MainWindowHandle();
+}
+
+int ModalLevel()
+{
+    return Level();
 }
 
 HWND ActiveOwner()
@@ -80,6 +111,7 @@ int ModalBox(HWND Owner, const std::string& Text, const std::string& Caption, TB
     request.Icon = Icon;
     request.DefaultButton = DefaultButton;
     request.Owner = Owner;
+    const TModalUp up;
     if (Responder())
         return Responder()(request);
     // IDOK, IDCANCEL, IDYES and IDNO are the modal results' own values.

@@ -41,6 +41,9 @@ int ShowModal(TToolDialog& Dialog);
 // The main window, which owns the boxes and dialogs; none while there is none.
 void SetMainWindow(HWND Window);
 HWND MainWindow();
+// How many message boxes and dialogs are up now, one over the other. The windows under them take
+// no input meanwhile, a close command included.
+int ModalLevel();
 // The window a box raised now belongs to: the innermost modal dialog, else the main window.
 HWND ActiveOwner();
 

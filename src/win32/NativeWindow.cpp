@@ -61,6 +61,18 @@ void TNativeWindow::Destroy()
         DestroyWindow(FHandle);
 }
 
+void TNativeWindow::FitClient(int Width, int Height)
+{
+    RECT client{}, window{};
+    GetClientRect(FHandle, &client);
+    GetWindowRect(FHandle, &window);
+    const int dx = Width - (client.right - client.left);
+    const int dy = Height - (client.bottom - client.top);
+    if (dx != 0 || dy != 0)
+        SetWindowPos(FHandle, nullptr, 0, 0, window.right - window.left + dx,
+                     window.bottom - window.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT TNativeWindow::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
 {
     return DefWindowProcW(FHandle, Message, WParam, LParam);

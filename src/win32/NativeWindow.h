@@ -36,6 +36,8 @@ protected:
     void Create(const wchar_t* ClassName, const std::string& Caption, DWORD Style, DWORD ExStyle,
                 const TPlacement& Placement, HWND Parent, HMENU Menu);
     void Destroy();
+    // Sizes the window so that its client area is Width x Height, whatever its frame takes.
+    void FitClient(int Width, int Height);
 
     // Handles a message; the default leaves it to DefWindowProcW.
     virtual LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam);

@@ -13,12 +13,13 @@ constexpr int ValueWidth = 78;
 
 TForm3::TForm3(HWND Owner) : TToolDialog(Owner, "成績", 192, 114, 240, 240)
 {
-    // Captions are sized to their text; the figures are right-aligned in a column.
+    // Captions are sized to their text; the figures are right-aligned in a column, on one line
+    // each, however long a value an edited results file holds.
     auto caption = [this](const char* text, int left, int top) {
         return AddLabel(text, left, top, 0, LabelHeight, TAlign::Left);
     };
     auto figure = [this](const char* text, int top) {
-        return AddLabel(text, 120, top, ValueWidth, LabelHeight, TAlign::Right);
+        return AddLabel(text, 120, top, ValueWidth, LabelHeight, TAlign::Right, true);
     };
     Label1 = caption("今回", 24, 8);
     Label2 = caption("勝ち", 48, 24);
@@ -37,7 +38,7 @@ TForm3::TForm3(HWND Owner) : TToolDialog(Owner, "成績", 192, 114, 240, 240)
     Label9 = caption("最大連勝 / 連敗数", 24, 136);
     rwLabel = figure("0 連勝", 152);
     rlLabel = figure("0 連敗", 168);
-    nLabel = AddLabel("", 24, 184, 193, LabelHeight, TAlign::Centre);
+    nLabel = AddLabel("", 24, 184, 193, LabelHeight, TAlign::Centre, true);
     OkButton = AddButton("OK", 24, 208, 81, 25, OkButtonId);
     ClearButton = AddButton("Clear", 136, 208, 81, 25, ClearButtonId);
 }
@@ -53,6 +54,11 @@ void TForm3::ShowScore(int32_t SinceStartWins, int32_t SinceStartLosses, int32_t
         {rwLabel, texts.LongestWins}, {rlLabel, texts.LongestLosses}, {nLabel, texts.CurrentRun}};
     for (const auto& [label, text] : labels)
         SetWindowTextW(label, Utf16(text).c_str());
+}
+
+void TForm3::Shown()
+{
+    SetFocus(OkButton);
 }
 
 void TForm3::OkButtonClick()

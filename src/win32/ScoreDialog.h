@@ -34,4 +34,6 @@ public:
 
 protected:
     void ButtonClick(int Id) override;
+    // OkButton takes the focus, so that Space presses OK.
+    void Shown() override;
 };

@@ -22,6 +22,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -260,4 +261,31 @@ inline TModalScript::TDialogWork TypeNumber(const std::string& Entry)
         numberDialog.EndModal();
         return numberDialog.ModalResult();
     };
+}
+
+// Keys typed on the keyboard, through the system's input queue to the window with the focus.
+inline void TypeKeys(std::initializer_list<WORD> Keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : Keys)
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = key;
+            input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+            input.ki.dwFlags = up;
+            inputs.push_back(input);
+        }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Takes a dialog's messages until its queue has stayed empty for a moment: the typed keys have
+// then all arrived and been handled.
+inline void PumpTyped(TToolDialog& Dialog)
+{
+    for (int quiet = 0, round = 0; quiet < 5 && round < 200; ++round) {
+        quiet = GetQueueStatus(QS_ALLINPUT) ? 0 : quiet + 1;
+        PumpDialog(Dialog);
+        Sleep(10);
+    }
 }

@@ -47,6 +47,30 @@ wait_gone() { # NAME_REGEX
     fail "window $1 is still there"
 }
 
+# The windows named so now, one a line; the application window, which carries the title
+# "poramina" and the taskbar button, is one from the start.
+windows_named() { # NAME_REGEX
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | sort || true
+}
+
+wait_new_window() { # NAME_REGEX IDS_BEFORE: the first window of that name not among those
+    local id
+    for _ in $(seq 300); do
+        id=$(comm -13 <(echo "$2") <(windows_named "$1") | head -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    fail "no new window named $1"
+}
+
+wait_closed() { # WINDOW
+    for _ in $(seq 100); do
+        windows_named . | grep -qx "$1" || return 0
+        sleep 0.1
+    done
+    fail "window $1 is still there"
+}
+
 shot() { # NAME
     sleep 0.5
     import -window root "$out/$1.png"
@@ -122,6 +146,7 @@ cp "$win_bin/poramina.exe" "$win_bin/dragon.pzl" "$play/"
 windows=$!
 trap 'kill $windows 2>/dev/null || true' EXIT
 window=$(wait_window '^ポラミナ$')
+app=$(windows_named '^poramina$')
 shot windows-start
 deal_and_hover windows "$window"
 
@@ -158,6 +183,18 @@ done
 grep -qs '^LOSE=1' "$play/score.ini" || fail "no loss in $play/score.ini"
 echo "score.ini beside the game: $(tr '\r\n' '  ' <"$play/score.ini")"
 
+# The results dialog under the keyboard: Tab, Tab, Enter, Enter and Esc neither erase nor close;
+# the focus is back on OK, which Space presses.
+xdotool key F4
+wait_window '^成績$' >/dev/null
+sleep 0.3
+xdotool key --delay 100 Tab Tab Return Return Escape
+sleep 0.5
+xdotool search --onlyvisible --name '^成績$' >/dev/null || fail "a key closed the results dialog"
+grep -qs '^LOSE=1' "$play/score.ini" || fail "the keys erased the results"
+xdotool key space
+wait_gone '^成績$'
+
 # Select again, the dialog closed by its close box: the bare caption and the empty area.
 xdotool key F3
 wait_window '^確認$' >/dev/null
@@ -170,10 +207,10 @@ wait_caption "$window" '^ポラミナ$'
 # Without dragon.pzl in the current folder, Start shows the error box.
 mv "$play/dragon.pzl" "$play/dragon.pzl.away"
 xdotool key F2
-wait_window '^poramina$' >/dev/null
+error_box=$(wait_new_window '^poramina$' "$app")
 shot windows-error
 xdotool key Return
-wait_gone '^poramina$'
+wait_closed "$error_box"
 mv "$play/dragon.pzl.away" "$play/dragon.pzl"
 kill -0 $windows || fail "the game ended by itself"
 

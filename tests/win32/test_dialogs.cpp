@@ -364,3 +364,141 @@ TEST_F(Dialogs, ResultsThroughF4AndClear)
     EXPECT_EQ(ReadScoreKeys(S.ScorePath()), (TScoreKeys{0, 0, 0, 0, 0}));
     EXPECT_EQ(form.Game().Score().Wins, 0);
 }
+
+// Keys typed on the keyboard into the real dialogs, from each place the focus can be.
+class TypedKeys : public Dialogs
+{
+protected:
+    // Shows the dialog in front, as the player meets it.
+    void Open(TToolDialog& Dialog)
+    {
+        Dialog.BeginModal();
+        SetForegroundWindow(Dialog.Handle());
+        PumpTyped(Dialog);
+    }
+
+    // Neither button has ever been made the default one.
+    static void ExpectNoDefault(std::initializer_list<HWND> Buttons)
+    {
+        for (HWND button : Buttons)
+            EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON)
+                << WindowText(button);
+    }
+};
+
+TEST_F(TypedKeys, ResultsDialogOpensOnOkAndTabTabEnterEnterErasesNothing)
+{
+    TForm3 dialog(Owner());
+    Open(dialog);
+    EXPECT_EQ(GetFocus(), dialog.OkButton);
+    TypeKeys({VK_TAB, VK_TAB, VK_RETURN, VK_RETURN});
+    PumpTyped(dialog);
+    EXPECT_EQ(GetFocus(), dialog.OkButton);
+    TypeKeys({VK_TAB, VK_RETURN, VK_RETURN});
+    PumpTyped(dialog);
+    EXPECT_EQ(GetFocus(), dialog.ClearButton);
+    EXPECT_EQ(dialog.ModalResult(), mrNone);
+    EXPECT_TRUE(S.Script.Log().empty()) << S.Script.LastDescribed(); // Clear was never pressed
+    ExpectNoDefault({dialog.OkButton, dialog.ClearButton});
+    dialog.EndModal();
+}
+
+TEST_F(TypedKeys, ResultsDialogEnterAndEscDoNothingAndSpacePresses)
+{
+    for (bool onClear : {false, true}) {
+        SCOPED_TRACE(onClear ? "Clear" : "OK");
+        TForm3 dialog(Owner());
+        Open(dialog);
+        HWND button = onClear ? dialog.ClearButton : dialog.OkButton;
+        if (onClear) {
+            TypeKeys({VK_TAB});
+            PumpTyped(dialog);
+        }
+        ASSERT_EQ(GetFocus(), button);
+        TypeKeys({VK_RETURN, VK_ESCAPE, VK_RETURN});
+        PumpTyped(dialog);
+        EXPECT_EQ(GetFocus(), button);
+        EXPECT_EQ(dialog.ModalResult(), mrNone);
+        EXPECT_TRUE(S.Script.Log().empty()) << S.Script.LastDescribed();
+        ExpectNoDefault({dialog.OkButton, dialog.ClearButton});
+        if (onClear)
+            S.Script.AnswerBox(mrOk);
+        TypeKeys({VK_SPACE});
+        PumpTyped(dialog);
+        EXPECT_EQ(dialog.ModalResult(), onClear ? mrNo : mrOk);
+        EXPECT_EQ(S.Script.Described(),
+                  onClear ? std::vector<std::string>{ClearBox} : std::vector<std::string>{});
+        S.Script.ClearLog();
+        dialog.EndModal();
+    }
+}
+
+TEST_F(TypedKeys, NumberDialogEnterAndEscDoNothingAndSpaceOnOkAccepts)
+{
+    TForm2 dialog(Owner());
+    Open(dialog);
+    ASSERT_EQ(GetFocus(), dialog.NumberEdit);
+    TypeKeys({'4', '2', VK_RETURN, VK_ESCAPE});
+    PumpTyped(dialog);
+    EXPECT_EQ(WindowText(dialog.NumberEdit), "42");
+    TypeKeys({VK_TAB});
+    PumpTyped(dialog);
+    ASSERT_EQ(GetFocus(), dialog.OKButton);
+    ExpectNoDefault({dialog.OKButton});
+    TypeKeys({VK_RETURN, VK_ESCAPE, VK_RETURN});
+    PumpTyped(dialog);
+    EXPECT_EQ(GetFocus(), dialog.OKButton);
+    EXPECT_EQ(dialog.ModalResult(), mrNone);
+    EXPECT_EQ(WindowText(dialog.NumberEdit), "42"); // OK was not pressed: no new offer
+    ExpectNoDefault({dialog.OKButton});
+    ::GameNumber = -1;
+    TypeKeys({VK_SPACE});
+    PumpTyped(dialog);
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
+    EXPECT_EQ(::GameNumber, 42);
+    dialog.EndModal();
+}
+
+TEST_F(Dialogs, ResultsDialogLongValueStaysOnOneLineAndShowsItsEnd)
+{
+    // An edited score.ini may hold any 32-bit value. The label cuts the text off on its left;
+    // its end, "連敗", shows just as in a short value, rather than on a second line out of sight.
+    TForm3 dialog(Owner());
+    dialog.ShowScore(0, 0, 0, 0, 0, INT32_MIN, 0);
+    SetWindowTextW(dialog.tlLabel, L"0 連敗");
+    dialog.BeginModal();
+    UpdateWindow(dialog.Handle());
+    ASSERT_EQ(WindowText(dialog.rlLabel), "-2147483648 連敗");
+    const TPicture longValue = ScreenPixels(dialog.rlLabel);
+    const TPicture shortValue = ScreenPixels(dialog.tlLabel);
+    ASSERT_EQ(longValue.Width(), shortValue.Width());
+    int differing = 0, ink = 0;
+    const uint32_t face =
+        Rgb(GetRValue(GetSysColor(COLOR_BTNFACE)), GetGValue(GetSysColor(COLOR_BTNFACE)),
+            GetBValue(GetSysColor(COLOR_BTNFACE)));
+    for (int y = 0; y < longValue.Height(); ++y)
+        for (int x = longValue.Width() - 26; x < longValue.Width(); ++x) {
+            differing += longValue.Pixel(x, y) != shortValue.Pixel(x, y);
+            ink += shortValue.Pixel(x, y) != face;
+        }
+    EXPECT_GT(ink, 20); // "連敗" is there to compare
+    EXPECT_EQ(differing, 0);
+    // The digits fill the rest of the line up to its left edge.
+    int left = 0;
+    for (int y = 0; y < longValue.Height(); ++y)
+        for (int x = 0; x < 6; ++x)
+            left += longValue.Pixel(x, y) != face;
+    EXPECT_GT(left, 0);
+    dialog.EndModal();
+}
+
+TEST(ProgramFont, FirstFaceTheSystemHas)
+{
+    // This prefix is a Japanese player's Windows: "ＭＳ Ｐゴシック" is there. IPAPGothic is the
+    // font behind it; a face that no system has is passed over.
+    EXPECT_EQ(Utf8(ProgramFace()), "ＭＳ Ｐゴシック");
+    EXPECT_EQ(Utf8(FirstInstalledFace({L"ありえない書体", L"IPAPGothic", L"ＭＳ Ｐゴシック"})),
+              "IPAPGothic");
+    EXPECT_EQ(Utf8(FirstInstalledFace({L"ありえない書体", L"もうひとつない書体"})),
+              "ありえない書体");
+}

@@ -102,8 +102,12 @@ TEST(Resources, ManifestAndVersion)
     const std::string manifest = game.Bytes(MAKEINTRESOURCEW(24), 1); // RT_MANIFEST
     EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
               std::string::npos);
+    // Aware of each monitor's scale, in the newer form and in the older for Windows 10 before 1703.
+    EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                            "WindowsSettings\">PerMonitorV2, PerMonitor</dpiAwareness>"),
+              std::string::npos);
     EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
-                            "WindowsSettings\">false</dpiAware>"),
+                            "WindowsSettings\">true/pm</dpiAware>"),
               std::string::npos);
     EXPECT_EQ(VersionString(L"ProductName"), "poramina");
     EXPECT_EQ(VersionString(L"ProductVersion"), PORAMINA_VERSION);
