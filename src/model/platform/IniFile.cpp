@@ -213,10 +213,17 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)
 {
+    const TKeyValue one[] = {{key, value}};
+    WriteIntegers(section, one);
+}
+
+void TIniFile::WriteIntegers(std::string_view section, std::span<const TKeyValue> values)
+{
     ASSERT_MSG(IsPlainName(section, "]\r\n"), "セクション名がおかしいよ");
-    ASSERT_MSG(IsPlainName(key, "=\r\n") && key.front() != '[' && key.front() != ';' &&
-                   key.front() != '#',
-               "キー名がおかしいよ");
+    for (const TKeyValue& one : values)
+        ASSERT_MSG(IsPlainName(one.Key, "=\r\n") && one.Key.front() != '[' &&
+                       one.Key.front() != ';' && one.Key.front() != '#',
+                   "キー名がおかしいよ");
 
     const std::string path = FileSystem::FullPath(FFileName);
     const auto fail = [&path] { throw EIniFileError(path + " に書き込めません"); };
@@ -226,7 +233,9 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, int3
     TLocked* locked = FLocked ? FLocked.get() : own.get();
     if (!locked || !locked->Readable || !FileSystem::CanReplace(locked->Target))
         fail();
-    std::string updated = WithKey(locked->Content, section, key, IntToStr(value));
+    std::string updated = locked->Content;
+    for (const TKeyValue& one : values)
+        updated = WithKey(updated, section, one.Key, IntToStr(one.Value));
     if (!FileSystem::ReplaceFile(locked->Target, updated))
         fail();
     locked->Content = std::move(updated);

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,15 @@ public:
     // when the file or its folder is read-only or anything else fails; the old file is then
     // unchanged.
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+
+    // Several keys of one section as one change: each is applied as WriteInteger would, in the
+    // order given, and the file is replaced once, so it holds all of them or none.
+    struct TKeyValue
+    {
+        std::string_view Key;
+        int32_t Value;
+    };
+    void WriteIntegers(std::string_view section, std::span<const TKeyValue> values);
 
     const std::string& FileName() const { return FFileName; }
 

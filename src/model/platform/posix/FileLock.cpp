@@ -2,12 +2,16 @@
 #include "platform/FileSystem.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 class TPosixFileLock final : public FileSystem::TFileLock
 {
 public:
@@ -28,20 +32,40 @@ private:
 };
 
 // Open for writing where possible: an exclusive lock over NFS needs it. A lock file that another
-// user left behind may only be readable, which is enough for flock elsewhere.
+// user left behind may only be readable, which is enough for flock elsewhere. O_NONBLOCK keeps a
+// FIFO under the name from blocking the open; anything but a plain file is refused.
 int OpenLockFile(const std::string& name)
 {
-    constexpr int Flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-    const int fd = open(name.c_str(), O_RDWR | Flags, 0666);
-    return fd >= 0 || errno != EACCES ? fd : open(name.c_str(), O_RDONLY | Flags, 0666);
+    constexpr int Flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = open(name.c_str(), O_RDWR | Flags, 0666);
+    if (fd < 0 && errno == EACCES)
+        fd = open(name.c_str(), O_RDONLY | Flags, 0666);
+    struct stat status
+    {
+    };
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool LockExclusive(int fd)
+enum class TLockTry { Locked, Busy, CannotLock, Failed };
+
+TLockTry TryLock(int fd)
 {
-    int result;
-    while ((result = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    return result == 0;
+    const int injected = FileSystemTestHooks::lockError;
+    if (injected == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return TLockTry::Locked;
+    const int error = injected != 0 ? injected : errno;
+    if (error == EWOULDBLOCK || error == EINTR)
+        return TLockTry::Busy;
+    // No lock manager (NFSv3 without one), no flock on this file system, or an NFSv4 server
+    // that will not lock a descriptor open for reading only.
+    if (error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP ||
+        error == EBADF)
+        return TLockTry::CannotLock;
+    return TLockTry::Failed;
 }
 
 // Whether the locked file is still the one under the name, not one a holder has removed since.
@@ -56,21 +80,42 @@ bool IsUnderName(int fd, const std::string& name)
     return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
+
+// Short at first, since a writer holds the lock for a moment only, longer while it stays held.
+std::chrono::milliseconds NextPause(std::chrono::milliseconds pause)
+{
+    return std::min(pause * 2, std::chrono::milliseconds(20));
+}
 } // namespace
 
 std::unique_ptr<FileSystem::TFileLock> FileSystem::LockFile(const std::string& Path)
 {
     const std::string name = LockFileName(Path);
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(FileSystemTestHooks::lockWaitMilliseconds);
+    std::chrono::milliseconds pause(1);
     while (true) {
         const int fd = OpenLockFile(name);
         if (fd < 0)
             return nullptr;
-        if (!LockExclusive(fd)) {
+        switch (TryLock(fd)) {
+        case TLockTry::Locked:
+            if (IsUnderName(fd, name))
+                return std::make_unique<TPosixFileLock>(fd, name);
+            close(fd);
+            continue;
+        case TLockTry::CannotLock:
+            return std::make_unique<TPosixFileLock>(fd, name);
+        case TLockTry::Failed:
             close(fd);
             return nullptr;
+        case TLockTry::Busy:
+            close(fd);
+            if (Clock::now() >= deadline)
+                return nullptr;
+            std::this_thread::sleep_for(pause);
+            pause = NextPause(pause);
+            continue;
         }
-        if (IsUnderName(fd, name))
-            return std::make_unique<TPosixFileLock>(fd, name);
-        close(fd);
     }
 }
