@@ -9,6 +9,7 @@
 #include "platform/win32/WinText.h"
 #else
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -44,6 +45,7 @@ protected:
     void TearDown() override
     {
         IniFileTestHooks::failWriteAfterBytes = -1;
+        FileSystemTestHooks::lockWaitMilliseconds = FileSystem::LockWaitMilliseconds;
         RemoveTree(Folder);
     }
 
@@ -619,4 +621,65 @@ TEST_F(IniFileTest, WriterWaitsForTheUpdateThatHoldsTheLock)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nNOW=2\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
 }
+
+// Several keys as one change: one new content, applied key by key, and nothing of it when the
+// write fails part way.
+TEST_F(IniFileTest, SeveralKeysGoInOneReplacement)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n[OTHER]\nKEEP=1\n");
+    TIniFile ini(File.string());
+    const TIniFile::TKeyValue values[] = {{"WIN", 2}, {"NOW", 3}, {"WIN", 4}};
+    IniFileTestHooks::failWriteAfterBytes = 10;
+    EXPECT_THROW(ini.WriteIntegers("SCORE", values), EIniFileError);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n[OTHER]\nKEEP=1\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    IniFileTestHooks::failWriteAfterBytes = -1;
+    ini.WriteIntegers("SCORE", values);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=4\nNOW=3\n[OTHER]\nKEEP=1\n");
+}
+
+// An update that could not get the lock in time writes nothing, also once the lock is free: what
+// it would write was not read under the lock.
+TEST_F(IniFileTest, UpdateThatWaitedInVainWritesNothing)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    FileSystemTestHooks::lockWaitMilliseconds = 50;
+    TIniFile ini(File.string());
+    auto held = FileSystem::LockFile(FileSystem::FullPath(File.string()));
+    ASSERT_NE(held, nullptr);
+    const TIniFile::TUpdate update(ini);
+    EXPECT_FALSE(update.Holds());
+    held.reset();
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 2), Refusal());
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n");
+}
+
+#ifndef _WIN32
+// A file with two names stays one file: both names see the write.
+TEST_F(IniFileTest, HardLinkedFileStaysOneFile)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    const fs::path other = Folder / "other.ini";
+    fs::create_hard_link(File, other);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 22);
+    EXPECT_EQ(ReadBytes(other), "[SCORE]\nWIN=22\n");
+    EXPECT_EQ(fs::hard_link_count(File), 2u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"other.ini", "score.ini"}));
+    // A shorter content leaves nothing of the longer one behind it.
+    TIniFile(other.string()).WriteInteger("SCORE", "WIN", 3);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=3\n");
+}
+
+TEST_F(IniFileTest, ExtendedAttributesOfTheFileAreKept)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    if (setxattr(File.c_str(), "user.poramina", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    char value[16] = {};
+    EXPECT_EQ(getxattr(File.c_str(), "user.poramina", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
+}
+#endif
 } // namespace

@@ -228,8 +228,9 @@ void TIniFile::WriteIntegers(std::string_view section, std::span<const TKeyValue
     const std::string path = FileSystem::FullPath(FFileName);
     const auto fail = [&path] { throw EIniFileError(path + " に書き込めません"); };
 
-    // A write outside an update takes the lock for itself alone.
-    std::unique_ptr<TLocked> own = FLocked ? nullptr : Lock(path);
+    // A write outside an update takes the lock for itself alone. Inside an update that could not
+    // take the lock it fails: what it would write was not read under the lock.
+    std::unique_ptr<TLocked> own = FLocked || FInUpdate ? nullptr : Lock(path);
     TLocked* locked = FLocked ? FLocked.get() : own.get();
     if (!locked || !locked->Readable || !FileSystem::CanReplace(locked->Target))
         fail();
@@ -243,13 +244,15 @@ void TIniFile::WriteIntegers(std::string_view section, std::span<const TKeyValue
 
 TIniFile::TUpdate::TUpdate(TIniFile& ini) : FIni(ini)
 {
-    ASSERT_MSG(!FIni.FLocked, "更新の中で更新しないでね");
+    ASSERT_MSG(!FIni.FInUpdate, "更新の中で更新しないでね");
+    FIni.FInUpdate = true;
     FIni.FLocked = Lock(FileSystem::FullPath(FIni.FFileName));
 }
 
 TIniFile::TUpdate::~TUpdate()
 {
     FIni.FLocked.reset();
+    FIni.FInUpdate = false;
 }
 
 bool TIniFile::TUpdate::Holds() const

@@ -71,7 +71,7 @@ public:
         TUpdate& operator=(const TUpdate&) = delete;
 
         // True when the lock is held and the file could be read (a missing file reads as
-        // empty). When false, writes fail as they would without an update.
+        // empty). When false, every write of the update fails.
         bool Holds() const;
 
     private:
@@ -84,6 +84,7 @@ private:
 
     std::string FFileName;
     std::unique_ptr<TLocked> FLocked; // while an update lives
+    bool FInUpdate = false;
 };
 
 // The test hook of the file layer, under the name the tests have always used.

@@ -3,9 +3,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -52,12 +56,8 @@ int OpenLockFile(const std::string& name)
 
 enum class TLockTry { Locked, Busy, CannotLock, Failed };
 
-TLockTry TryLock(int fd)
+TLockTry Classified(int error)
 {
-    const int injected = FileSystemTestHooks::lockError;
-    if (injected == 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return TLockTry::Locked;
-    const int error = injected != 0 ? injected : errno;
     if (error == EWOULDBLOCK || error == EINTR)
         return TLockTry::Busy;
     // No lock manager (NFSv3 without one), no flock on this file system, or an NFSv4 server
@@ -66,6 +66,14 @@ TLockTry TryLock(int fd)
         error == EBADF)
         return TLockTry::CannotLock;
     return TLockTry::Failed;
+}
+
+TLockTry TryLock(int fd)
+{
+    const int injected = FileSystemTestHooks::lockError;
+    if (injected != 0)
+        return Classified(injected);
+    return flock(fd, LOCK_EX | LOCK_NB) == 0 ? TLockTry::Locked : Classified(errno);
 }
 
 // Whether the locked file is still the one under the name, not one a holder has removed since.
@@ -81,10 +89,47 @@ bool IsUnderName(int fd, const std::string& name)
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-// Short at first, since a writer holds the lock for a moment only, longer while it stays held.
-std::chrono::milliseconds NextPause(std::chrono::milliseconds pause)
+// A blocking wait for the lock, given up at the deadline. The wait runs on a thread of its own,
+// since flock cannot wait for a limited time, and blocks in the kernel, whose queue gives the
+// waiters their turns in order. The thread waits on a descriptor of its own for the same open
+// file: when the wait is given up and the caller has closed its descriptor, a lock that comes
+// later goes again with the thread's close.
+struct TWait
 {
-    return std::min(pause * 2, std::chrono::milliseconds(20));
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    int Error = 0; // 0 once locked
+};
+
+TLockTry WaitForLock(int fd, Clock::time_point deadline)
+{
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return TLockTry::Failed;
+    auto wait = std::make_shared<TWait>();
+    try {
+        std::thread([wait, copy] {
+            int result;
+            while ((result = flock(copy, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            const int error = result == 0 ? 0 : errno;
+            {
+                const std::lock_guard<std::mutex> guard(wait->Mutex);
+                wait->Finished = true;
+                wait->Error = error;
+            }
+            wait->Done.notify_one();
+            close(copy);
+        }).detach();
+    } catch (const std::system_error&) {
+        close(copy);
+        return TLockTry::Failed;
+    }
+    std::unique_lock<std::mutex> guard(wait->Mutex);
+    if (!wait->Done.wait_until(guard, deadline, [&wait] { return wait->Finished; }))
+        return TLockTry::Busy;
+    return wait->Error == 0 ? TLockTry::Locked : Classified(wait->Error);
 }
 } // namespace
 
@@ -93,12 +138,14 @@ std::unique_ptr<FileSystem::TFileLock> FileSystem::LockFile(const std::string& P
     const std::string name = LockFileName(Path);
     const auto deadline =
         Clock::now() + std::chrono::milliseconds(FileSystemTestHooks::lockWaitMilliseconds);
-    std::chrono::milliseconds pause(1);
     while (true) {
         const int fd = OpenLockFile(name);
         if (fd < 0)
             return nullptr;
-        switch (TryLock(fd)) {
+        TLockTry result = TryLock(fd);
+        if (result == TLockTry::Busy)
+            result = WaitForLock(fd, deadline);
+        switch (result) {
         case TLockTry::Locked:
             if (IsUnderName(fd, name))
                 return std::make_unique<TPosixFileLock>(fd, name);
@@ -106,16 +153,10 @@ std::unique_ptr<FileSystem::TFileLock> FileSystem::LockFile(const std::string& P
             continue;
         case TLockTry::CannotLock:
             return std::make_unique<TPosixFileLock>(fd, name);
+        case TLockTry::Busy:
         case TLockTry::Failed:
             close(fd);
             return nullptr;
-        case TLockTry::Busy:
-            close(fd);
-            if (Clock::now() >= deadline)
-                return nullptr;
-            std::this_thread::sleep_for(pause);
-            pause = NextPause(pause);
-            continue;
         }
     }
 }
