@@ -121,13 +121,13 @@ const TEditCase EditCases[] = {
     {"new section at the end, in the file's line ends", Fixture, "NEW", "K", 1,
      "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it is\r\nWIN=3\r\n"
      "  lose =  2  \r\nNOW=-1\r\n\r\n[LAST]\r\nX=1\r\n[NEW]\r\nK=1\r\n"},
-    {"empty file", "", "SCORE", "WIN", 1, "[SCORE]\nWIN=1\n"},
+    {"empty file", "", "SCORE", "WIN", 1, "[SCORE]" NEW_EOL "WIN=1" NEW_EOL},
     {"new section after LF file", "[A]\nB=1\n", "SCORE", "NOW", -3, "[A]\nB=1\n[SCORE]\nNOW=-3\n"},
     {"new key in a section without keys", "[SCORE]\r\n[A]\r\n", "SCORE", "WIN", 2,
      "[SCORE]\r\nWIN=2\r\n[A]\r\n"},
     {"new key stays above a comment that closes the section", "[SCORE]\nWIN=1\n; end\n\n[A]\n",
      "SCORE", "LOSE", 2, "[SCORE]\nWIN=1\nLOSE=2\n; end\n\n[A]\n"},
-    {"section line ending the file", "[SCORE]", "SCORE", "WIN", 2, "[SCORE]\nWIN=2"},
+    {"section line ending the file", "[SCORE]", "SCORE", "WIN", 2, "[SCORE]" NEW_EOL "WIN=2"},
     {"first of duplicate keys changed", "[S]\nK=1\nK=2\n", "S", "K", 5, "[S]\nK=5\nK=2\n"},
     {"new key goes to the first of duplicate sections", "[S]\nA=1\n[T]\n[S]\nK=2\n", "S", "K", 5,
      "[S]\nA=1\nK=5\n[T]\n[S]\nK=2\n"},
@@ -232,7 +232,7 @@ TEST_F(IniFileTest, MissingFileIsCreatedByTheFirstWriteOnly)
 
     ini.WriteInteger("SCORE", "WIN", 1);
     ini.WriteInteger("SCORE", "NOW", -1);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\nNOW=-1\n");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]" NEW_EOL "WIN=1" NEW_EOL "NOW=-1" NEW_EOL);
 
     // A new file gets the mode a plain create would give it.
     const fs::path reference = Folder / "reference";

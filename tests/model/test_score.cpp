@@ -160,17 +160,20 @@ TEST_F(ScoreTest, KeysAreWrittenInTheirOrder)
     // Each write adds its key at the end of the section, so a new file shows the order.
     TScore won;
     RecordWin(won, File);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\nWSTREAK=1\nNOW=1\n");
+    EXPECT_EQ(ReadBytes(File),
+              "[SCORE]" NEW_EOL "WIN=1" NEW_EOL "WSTREAK=1" NEW_EOL "NOW=1" NEW_EOL);
 
     fs::remove(File);
     TScore lost;
     RecordLoss(lost, File);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nLOSE=1\nLSTREAK=1\nNOW=-1\n");
+    EXPECT_EQ(ReadBytes(File),
+              "[SCORE]" NEW_EOL "LOSE=1" NEW_EOL "LSTREAK=1" NEW_EOL "NOW=-1" NEW_EOL);
 
     fs::remove(File);
     auto erased = std::make_unique<TScore>();
     EraseScore(erased, File);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=0\nLOSE=0\nWSTREAK=0\nLSTREAK=0\nNOW=0\n");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]" NEW_EOL "WIN=0" NEW_EOL "LOSE=0" NEW_EOL
+                               "WSTREAK=0" NEW_EOL "LSTREAK=0" NEW_EOL "NOW=0" NEW_EOL);
 }
 
 TEST_F(ScoreTest, EraseZeroesRecordAndFiveKeysAndKeepsTheRest)
@@ -214,7 +217,8 @@ TEST_F(ScoreTest, FailedWriteStoresNoKeyAndTheNextWriteStoresThem)
     EXPECT_FALSE(fs::exists(File));
     IniFileTestHooks::failWriteAfterBytes = -1;
     RecordLoss(*fresh, File);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nLOSE=1\nLSTREAK=1\nNOW=-1\nWIN=1\nWSTREAK=1\n");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]" NEW_EOL "LOSE=1" NEW_EOL "LSTREAK=1" NEW_EOL
+                               "NOW=-1" NEW_EOL "WIN=1" NEW_EOL "WSTREAK=1" NEW_EOL);
 }
 
 TEST_F(ScoreTest, ReadOnlyFileFailsEveryOperationAndKeepsTheFile)

@@ -111,11 +111,19 @@ TKeyPlace FindKey(std::string_view text, std::string_view section, std::string_v
     return place;
 }
 
-// The line end of the file's first line, LF for a file of one line or none.
+// The line end of a file that has none yet: the system's own, as its other programs write it
+// (older editors on Windows show a file with LF alone on one line).
+#ifdef _WIN32
+constexpr std::string_view SystemEol = "\r\n";
+#else
+constexpr std::string_view SystemEol = "\n";
+#endif
+
+// The line end of the file's first line, the system's for a file of one line or none.
 std::string_view FileEol(std::string_view text)
 {
     const std::string_view eol = LineEndAt(text, text.find_first_of("\r\n"));
-    return eol.empty() ? "\n" : eol;
+    return eol.empty() ? SystemEol : eol;
 }
 
 std::string WithKey(std::string_view text, std::string_view section, std::string_view key,
