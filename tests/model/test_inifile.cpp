@@ -682,4 +682,41 @@ TEST_F(IniFileTest, ExtendedAttributesOfTheFileAreKept)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
 }
 #endif
+
+// UTF-16 bytes with the byte order mark, from a UTF-16 literal.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// Notepad's "Unicode": the file reads as its text and is written back in UTF-16, each byte of
+// what the write does not touch as it was, a character beyond the first plane included.
+TEST_F(IniFileTest, Utf16FileIsReadAndWrittenInItsEncoding)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        WriteBytes(File,
+                   Utf16Bytes(u"; \u6210\u7e3e \U0001D11E\r\n[SCORE]\r\nWIN=5\r\n", bigEndian));
+        TIniFile ini(File.string());
+        EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 5);
+        ini.WriteInteger("SCORE", "WIN", 6);
+        ini.WriteInteger("SCORE", "LOSE", -2);
+        EXPECT_EQ(
+            ReadBytes(File),
+            Utf16Bytes(u"; \u6210\u7e3e \U0001D11E\r\n[SCORE]\r\nWIN=6\r\nLOSE=-2\r\n", bigEndian));
+        EXPECT_EQ(ini.ReadInteger("SCORE", "LOSE", Default), -2);
+    }
+    // What is not whole UTF-16 stays the bytes it was: an odd length.
+    const std::string odd = Utf16Bytes(u"[SCORE]\r\nWIN=5\r\n", false) + "x";
+    WriteBytes(File, odd);
+    TIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+}
 } // namespace

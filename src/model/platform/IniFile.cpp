@@ -3,6 +3,7 @@
 #include "platform/Assert.h"
 #include "platform/Errors.h"
 #include "platform/IntText.h"
+#include "platform/Utf16Text.h"
 
 #include <algorithm>
 #include <optional>
@@ -158,6 +159,25 @@ std::string WithKey(std::string_view text, std::string_view section, std::string
     return result;
 }
 
+// The file's bytes turned into the text that the ini logic works on, in place; gives the encoding
+// to write the text back in. UTF-16 that does not decode whole stays as bytes.
+TTextEncoding DecodeInPlace(std::string& content)
+{
+    const TTextEncoding encoding = EncodingOf(content);
+    if (encoding == TTextEncoding::Bytes)
+        return encoding;
+    std::optional<std::string> text = DecodeUtf16(content, encoding);
+    if (!text)
+        return TTextEncoding::Bytes;
+    content = std::move(*text);
+    return encoding;
+}
+
+std::string Encoded(std::string text, TTextEncoding encoding)
+{
+    return encoding == TTextEncoding::Bytes ? text : EncodeUtf16(text, encoding);
+}
+
 bool IsPlainName(std::string_view name, std::string_view forbidden)
 {
     return !name.empty() && Trim(name) == name && name.find_first_of(forbidden) == name.npos;
@@ -169,7 +189,8 @@ struct TIniFile::TLocked
     std::unique_ptr<FileSystem::TFileLock> Lock;
     std::string Target; // the file that the name finally names
     bool Readable = false;
-    std::string Content; // as it stands under the lock, when Readable
+    std::string Content; // as it stands under the lock, when Readable, as text
+    TTextEncoding Encoding = TTextEncoding::Bytes;
 };
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
@@ -189,6 +210,7 @@ std::unique_ptr<TIniFile::TLocked> TIniFile::Lock(const std::string& fullPath)
     switch (FileSystem::ReadWholeFile(locked->Target, MaxFileBytes, locked->Content)) {
     case FileSystem::TReadResult::Read:
         locked->Readable = true;
+        locked->Encoding = DecodeInPlace(locked->Content);
         break;
     case FileSystem::TReadResult::Missing:
         locked->Content.clear();
@@ -205,9 +227,12 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
                               int32_t defaultValue) const
 {
     std::string read;
-    if (!FLocked &&
-        FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read) != FileSystem::TReadResult::Read)
-        return defaultValue;
+    if (!FLocked) {
+        if (FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read) !=
+            FileSystem::TReadResult::Read)
+            return defaultValue;
+        DecodeInPlace(read);
+    }
     if (FLocked && !FLocked->Readable)
         return defaultValue;
     const std::string_view content = FLocked ? FLocked->Content : read;
@@ -245,7 +270,7 @@ void TIniFile::WriteIntegers(std::string_view section, std::span<const TKeyValue
     std::string updated = locked->Content;
     for (const TKeyValue& one : values)
         updated = WithKey(updated, section, one.Key, IntToStr(one.Value));
-    if (!FileSystem::ReplaceFile(locked->Target, updated))
+    if (!FileSystem::ReplaceFile(locked->Target, Encoded(updated, locked->Encoding)))
         fail();
     locked->Content = std::move(updated);
 }

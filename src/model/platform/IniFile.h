@@ -6,7 +6,8 @@
 // are compared without regard to ASCII letter case, and blanks (spaces, tabs) around names and
 // values are ignored. Only the first section of a name counts, and within it only the first key
 // of a name. A line ends at LF, CRLF or a CR alone; a UTF-8 byte order mark at the start is
-// skipped. A value in matching double or single quotes reads without them.
+// skipped. A value in matching double or single quotes reads without them. A file in UTF-16 with
+// a byte order mark (either byte order) is read as that text and written back in its encoding.
 //
 // Writers of one file, in this process or others, take turns: each write holds the file's lock
 // (platform/FileSystem.h), and an update holds it across several reads and writes.
