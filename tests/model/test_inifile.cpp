@@ -381,12 +381,20 @@ TEST_F(IniFileTest, LargeFileIsHandledInOnePass)
     EXPECT_EQ(ReadBytes(File), content);
 }
 
-TEST_F(IniFileTest, FileOverTheLimitIsReadAsMissingAndNotRewritten)
+// A file over the limit is read in parts: its values are the file's, never a silent 0 that would
+// look like erased results. It is not rewritten; a write fails as for a read-only file.
+TEST_F(IniFileTest, FileOverTheLimitIsReadInPartsAndNotRewritten)
 {
-    const std::string content = "[SCORE]\nWIN=5\n" + std::string(TIniFile::MaxFileBytes, '\n');
+    const std::string content =
+        "\xEF\xBB\xBF[OTHER]\r\nWIN=1\r\n" + std::string(TIniFile::MaxFileBytes, '\n') +
+        "long=" + std::string(200000, 'x') + "\n[SCORE]\nLOSE=3\r\nWIN = \"5\"\n[LAST]\nNOW=4";
     WriteBytes(File, content);
     TIniFile ini(File.string());
-    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 5);
+    EXPECT_EQ(ini.ReadInteger("score", "LOSE", Default), 3);
+    EXPECT_EQ(ini.ReadInteger("SCORE", "NOW", Default), Default);
+    EXPECT_EQ(ini.ReadInteger("LAST", "NOW", Default), 4);
+    EXPECT_EQ(ini.ReadInteger("OTHER", "WIN", Default), 1);
     EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 6), Refusal());
     EXPECT_EQ(ReadBytes(File), content);
 }

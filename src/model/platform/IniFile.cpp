@@ -6,6 +6,8 @@
 #include "platform/Utf16Text.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -46,15 +48,6 @@ std::string_view LineEndAt(std::string_view text, size_t pos)
     return text.substr(pos, length);
 }
 
-// A value in matching double or single quotes stands for what is between them.
-std::string_view Unquoted(std::string_view value)
-{
-    if (value.size() >= 2 && value.front() == value.back() &&
-        (value.front() == '"' || value.front() == '\''))
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
 // Where a key stands in a file's text, or where it would go.
 struct TKeyPlace
 {
@@ -69,6 +62,29 @@ struct TKeyPlace
     std::string_view InsertEol;
 };
 
+// What one line is to a search for a key. Blank lines, comments and lines that are neither a
+// section nor a key are skipped.
+struct TLineMeaning
+{
+    enum { Skip, Section, Key } Kind = Skip;
+    std::string_view Name;
+    std::string_view Value; // of a key, without the blanks around it
+};
+
+TLineMeaning MeaningOf(std::string_view rawLine)
+{
+    const std::string_view line = Trim(rawLine);
+    if (line.empty() || line.front() == ';' || line.front() == '#')
+        return {};
+    const size_t close = line.front() == '[' ? line.find(']') : std::string_view::npos;
+    if (close != std::string_view::npos)
+        return {TLineMeaning::Section, Trim(line.substr(1, close - 1)), {}};
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return {};
+    return {TLineMeaning::Key, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
+}
+
 // One pass over the lines, stopping at the key or at the end of its section.
 TKeyPlace FindKey(std::string_view text, std::string_view section, std::string_view key)
 {
@@ -79,37 +95,125 @@ TKeyPlace FindKey(std::string_view text, std::string_view section, std::string_v
         const size_t contentEnd = std::min(text.find_first_of("\r\n", pos), text.size());
         const std::string_view eol = LineEndAt(text, contentEnd);
         const size_t next = contentEnd + eol.size();
-        const std::string_view line = Trim(text.substr(pos, contentEnd - pos));
+        const TLineMeaning line = MeaningOf(text.substr(pos, contentEnd - pos));
         pos = next;
-        if (line.empty() || line.front() == ';' || line.front() == '#')
-            continue;
-
-        const size_t close = line.front() == '[' ? line.find(']') : std::string_view::npos;
-        if (close != std::string_view::npos) {
+        if (line.Kind == TLineMeaning::Section) {
             if (inSection)
                 break;
-            if (EqualsNoCase(Trim(line.substr(1, close - 1)), section)) {
+            if (EqualsNoCase(line.Name, section)) {
                 place.SectionFound = inSection = true;
                 place.InsertAt = next;
                 place.InsertEol = eol;
             }
             continue;
         }
-
-        const size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos)
+        if (!inSection || line.Kind != TLineMeaning::Key)
             continue;
         place.InsertAt = next;
         place.InsertEol = eol;
-        if (EqualsNoCase(Trim(line.substr(0, equals)), key)) {
-            const std::string_view value = Trim(line.substr(equals + 1));
+        if (EqualsNoCase(line.Name, key)) {
             place.KeyFound = true;
-            place.ValueBegin = static_cast<size_t>(value.data() - text.data());
-            place.ValueEnd = place.ValueBegin + value.size();
+            place.ValueBegin = static_cast<size_t>(line.Value.data() - text.data());
+            place.ValueEnd = place.ValueBegin + line.Value.size();
             break;
         }
     }
     return place;
+}
+
+// A value in matching double or single quotes stands for what is between them.
+std::string_view Unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\''))
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    const auto* name = reinterpret_cast<const char8_t*>(utf8.data());
+    return std::filesystem::path(std::u8string_view(name, utf8.size()));
+}
+
+bool IsLargerThan(const std::string& path, size_t limit)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(PathOf(path), error);
+    return !error && std::filesystem::is_regular_file(PathOf(path), error) && size > limit;
+}
+
+// A key of a file too large to be held whole, found by the rules of FindKey while the file goes
+// by in parts, so that only one line at a time is held. A line longer than a part is no key.
+class TLargeFileSearch
+{
+public:
+    TLargeFileSearch(std::string_view section, std::string_view key) : FSection(section), FKey(key)
+    {
+    }
+
+    std::optional<int32_t> In(const std::string& path)
+    {
+        std::ifstream in(PathOf(path), std::ios::binary);
+        std::string part(64 * 1024, '\0');
+        while (in && !FDone) {
+            in.read(part.data(), static_cast<std::streamsize>(part.size()));
+            Feed(std::string_view(part).substr(0, static_cast<size_t>(in.gcount())));
+        }
+        if (!FDone)
+            EndLine();
+        return FValue;
+    }
+
+private:
+    void Feed(std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            if (c == '\r' || c == '\n')
+                EndLine();
+            else if (FLine.size() < MaxLine)
+                FLine += c;
+            else
+                FTooLong = true;
+            if (FDone)
+                return;
+        }
+    }
+
+    void EndLine()
+    {
+        std::string_view line = FLine;
+        if (FFirstLine && line.starts_with(ByteOrderMark))
+            line.remove_prefix(ByteOrderMark.size());
+        const TLineMeaning meaning = FTooLong ? TLineMeaning{} : MeaningOf(line);
+        if (meaning.Kind == TLineMeaning::Section) {
+            FDone = FInSection;
+            FInSection = !FDone && EqualsNoCase(meaning.Name, FSection);
+        } else if (FInSection && meaning.Kind == TLineMeaning::Key &&
+                   EqualsNoCase(meaning.Name, FKey)) {
+            FValue = TryStrToInt(Unquoted(meaning.Value));
+            FDone = true;
+        }
+        FLine.clear();
+        FTooLong = false;
+        FFirstLine = false;
+    }
+
+    static constexpr size_t MaxLine = 64 * 1024;
+    std::string_view FSection;
+    std::string_view FKey;
+    std::string FLine;
+    bool FTooLong = false;
+    bool FFirstLine = true;
+    bool FInSection = false;
+    bool FDone = false;
+    std::optional<int32_t> FValue;
+};
+
+std::optional<int32_t> ReadFromLargeFile(const std::string& path, std::string_view section,
+                                         std::string_view key)
+{
+    return TLargeFileSearch(section, key).In(path);
 }
 
 // The line end of a file that has none yet: the system's own, as its other programs write it
@@ -228,8 +332,10 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
 {
     std::string read;
     if (!FLocked) {
-        if (FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read) !=
-            FileSystem::TReadResult::Read)
+        const auto result = FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read);
+        if (result == FileSystem::TReadResult::Unreadable && IsLargerThan(FFileName, MaxFileBytes))
+            return ReadFromLargeFile(FFileName, section, key).value_or(defaultValue);
+        if (result != FileSystem::TReadResult::Read)
             return defaultValue;
         DecodeInPlace(read);
     }

@@ -24,7 +24,8 @@
 class TIniFile
 {
 public:
-    // Files larger than this read as missing and are not rewritten.
+    // Files larger than this are read in parts, a key at a time, and are not rewritten: a write
+    // fails as for a read-only file.
     static constexpr size_t MaxFileBytes = 16 * 1024 * 1024;
 
     // Opens nothing; every read and write goes to the file on its own.
