@@ -100,6 +100,19 @@ TEST_F(WindowsResultsFile, ReplacementThatMeetsASharingViolationSucceedsOnRetry)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=2\r\n");
 }
 
+// A file with two names stays one file: both names see every result.
+TEST_F(WindowsResultsFile, HardLinkedFileStaysOneFile)
+{
+    WriteBytes(File, "[SCORE]\r\nWIN=1\r\n");
+    const fs::path other = Folder.Path() / "other.ini";
+    if (!CreateHardLinkW(other.c_str(), File.c_str(), nullptr))
+        GTEST_SKIP() << "no hard links here: " << SystemMessage(GetLastError());
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 22);
+    EXPECT_EQ(ReadBytes(other), "[SCORE]\r\nWIN=22\r\n");
+    TIniFile(other.string()).WriteInteger("SCORE", "WIN", 3);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=3\r\n");
+}
+
 // A folder whose score.ini fits within the old path limit, while its lock and temporary names,
 // which are longer, do not.
 TEST_F(WindowsResultsFile, FolderThatFitsForReadingFitsForWriting)

@@ -130,6 +130,28 @@ std::wstring FolderOf(const std::wstring& path)
     const size_t separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
 }
+// The number of names of the file; 1 where it cannot be told.
+DWORD NamesOf(const std::wstring& path)
+{
+    const THandle file(CreateFileW(path.c_str(), 0,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.IsOpen() || !GetFileInformationByHandle(file.Get(), &information))
+        return 1;
+    return information.nNumberOfLinks;
+}
+
+// A file with several names stays one file: Content goes into it and is flushed to the disk.
+bool WriteInPlace(const std::wstring& path, std::string_view content)
+{
+    return WhileBusy([&] {
+        const THandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return file.IsOpen() && WriteAll(file.Get(), content) && SetEndOfFile(file.Get()) &&
+               FlushFileBuffers(file.Get());
+    });
+}
 } // namespace
 
 bool FileSystem::CanReplace(const std::string& Path)
@@ -150,6 +172,8 @@ bool FileSystem::ReplaceFile(const std::string& Path, std::string_view Content)
     const std::wstring path = LongPath(Path);
     // The old file's meaningful attributes (hidden, archive and the like) go over to the new one.
     const DWORD old = GetFileAttributesW(path.c_str());
+    if (old != NoAttributes && NamesOf(path) > 1)
+        return WriteInPlace(path, Content);
     const DWORD kept = old == NoAttributes ? 0 : old & KeptAttributes;
     const DWORD attributes = kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept;
     std::wstring temporary;
