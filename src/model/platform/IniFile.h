@@ -44,9 +44,10 @@ public:
     // section goes at the end of the file. Every other byte of the file stays as it was. A file
     // name that is a symbolic link writes to the file the link names, and the link stays. The
     // file is replaced by renaming a fully written and synced temporary file over it, so it is
-    // either the old or the new content. Throws EIniFileError "<full path> に書き込めません"
-    // when the file or its folder is read-only or anything else fails; the old file is then
-    // unchanged.
+    // either the old or the new content; where a replacement would make another file of it
+    // (FileSystem::ReplaceFile) it is written in place and synced. Throws EIniFileError
+    // "<full path> に書き込めません" when the file or its folder is read-only, the lock cannot be
+    // had within its bound, or anything else fails; the old file is then unchanged.
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
 
     // Several keys of one section as one change: each is applied as WriteInteger would, in the
