@@ -100,6 +100,24 @@ TEST_F(WindowsResultsFile, ReplacementThatMeetsASharingViolationSucceedsOnRetry)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=2\r\n");
 }
 
+// A temporary file that a writer left behind and that cannot be removed (read-only here, another
+// user's on a shared machine) does not keep the results from being saved.
+TEST_F(WindowsResultsFile, LeftoverTemporaryFileThatCannotBeRemovedDoesNotBlock)
+{
+    WriteBytes(File, "[SCORE]\r\nWIN=1\r\n");
+    const fs::path leftover = Folder.Path() / ".score.ini.tmp";
+    WriteBytes(leftover, "[SCORE]\r\nWI");
+    ASSERT_TRUE(SetFileAttributesW(leftover.c_str(), FILE_ATTRIBUTE_READONLY));
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=2\r\n");
+    EXPECT_EQ(ReadBytes(leftover), "[SCORE]\r\nWI");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "a temporary file of the write's own stayed";
+    SetFileAttributesW(leftover.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // A file with two names stays one file: both names see every result.
 TEST_F(WindowsResultsFile, HardLinkedFileStaysOneFile)
 {
