@@ -208,8 +208,8 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     }
 
     std::printf("[ figures  ] %d kills, one game recorded in about %lld us; %lld key writes "
-                "reached the file; %d kills before any write of the child, %d between the key "
-                "writes of one game; a temporary file lay there after %d kills, a lock file "
+                "reached the file; %d kills before any write of the child, %d with a result half "
+                "stored; a temporary file lay there after %d kills, a lock file "
                 "after %d\n",
                 figures.Kills,
                 static_cast<long long>(
