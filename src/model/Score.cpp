@@ -2,6 +2,11 @@
 
 #include "platform/IniFile.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
 namespace {
 constexpr const char* Section = "SCORE";
 
@@ -16,30 +21,41 @@ int32_t Minus(int32_t value)
     return static_cast<int32_t>(0u - static_cast<uint32_t>(value));
 }
 
+// The keys of the stored fields, in the order of TStoredResults.
+constexpr std::array<std::string_view, 5> Keys = {"WIN", "LOSE", "WSTREAK", "LSTREAK", "NOW"};
+enum TKey { Win, Lose, WStreak, LStreak, Now };
+
 TStoredResults ReadStored(const TIniFile& ini)
 {
-    return {ini.ReadInteger(Section, "WIN", 0), ini.ReadInteger(Section, "LOSE", 0),
-            ini.ReadInteger(Section, "WSTREAK", 0), ini.ReadInteger(Section, "LSTREAK", 0),
-            ini.ReadInteger(Section, "NOW", 0)};
+    TStoredResults stored{};
+    for (size_t key = 0; key < Keys.size(); ++key)
+        stored[key] = ini.ReadInteger(Section, Keys[key], 0);
+    return stored;
+}
+
+TStoredResults StoredOf(const TScore& score)
+{
+    return {score.Wins, score.Losses, score.MaxWinStreak, score.MaxLoseStreak, score.Streak};
 }
 
 void TakeStored(TScore& score, const TStoredResults& stored)
 {
-    score.Wins = stored[0];
-    score.Losses = stored[1];
-    score.MaxWinStreak = stored[2];
-    score.MaxLoseStreak = stored[3];
-    score.Streak = stored[4];
+    score.Wins = stored[Win];
+    score.Losses = stored[Lose];
+    score.MaxWinStreak = stored[WStreak];
+    score.MaxLoseStreak = stored[LStreak];
+    score.Streak = stored[Now];
 }
 
-// One change of the stored results, holding the file's lock from its read to its last write.
+// One change of the stored results, holding the file's lock from its read to its write.
 class TStoredChange
 {
 public:
     // Another window may have written the file since this record last saw it; the change then
     // starts from what the file holds. Otherwise it starts from the record, which also holds the
-    // games that a failed write could not store. Without the lock, or when the file cannot be
-    // read, the writes fail anyway and the change is made to the record as it stands.
+    // games that a failed write could not store: the fields in which the record differs from the
+    // file go into the write as well. Without the lock, or when the file cannot be read, the
+    // write fails anyway and the change is made to the record as it stands.
     TStoredChange(TScore& score, const std::string& fileName, bool fromFile)
         : FScore(score), FIni(fileName), FUpdate(FIni)
     {
@@ -48,9 +64,11 @@ public:
         const TStoredResults inFile = ReadStored(FIni);
         if (FScore.LastSeenInFile != inFile)
             TakeStored(FScore, inFile);
+        else
+            FUnstored = StoredOf(FScore) != inFile;
     }
 
-    // Whatever the writes got through, the record notes what the file holds now.
+    // Whatever the write got through, the record notes what the file holds now.
     ~TStoredChange()
     {
         if (FUpdate.Holds())
@@ -60,12 +78,28 @@ public:
     TStoredChange(const TStoredChange&) = delete;
     TStoredChange& operator=(const TStoredChange&) = delete;
 
-    void Write(const char* key, int32_t value) { FIni.WriteInteger(Section, key, value); }
+    // The keys of the result in their order, then any other key whose field was not stored yet,
+    // all in one replacement of the file.
+    void Write(std::initializer_list<TKey> keys)
+    {
+        const TStoredResults values = StoredOf(FScore);
+        std::vector<TIniFile::TKeyValue> writes;
+        for (const TKey key : keys)
+            writes.push_back({Keys[key], values[key]});
+        if (FUnstored && FScore.LastSeenInFile) {
+            for (size_t key = 0; key < Keys.size(); ++key)
+                if (values[key] != (*FScore.LastSeenInFile)[key] &&
+                    std::find(keys.begin(), keys.end(), static_cast<TKey>(key)) == keys.end())
+                    writes.push_back({Keys[key], values[key]});
+        }
+        FIni.WriteIntegers(Section, writes);
+    }
 
 private:
     TScore& FScore;
     TIniFile FIni;
     TIniFile::TUpdate FUpdate;
+    bool FUnstored = false;
 };
 } // namespace
 
@@ -86,10 +120,7 @@ void RecordWin(TScore& score, const std::string& fileName)
     score.Streak = score.Streak >= 0 ? Plus(score.Streak, 1) : 1;
     if (score.Streak > score.MaxWinStreak)
         score.MaxWinStreak = score.Streak;
-
-    change.Write("WIN", score.Wins);
-    change.Write("WSTREAK", score.MaxWinStreak);
-    change.Write("NOW", score.Streak);
+    change.Write({Win, WStreak, Now});
 }
 
 void RecordLoss(TScore& score, const std::string& fileName)
@@ -100,10 +131,7 @@ void RecordLoss(TScore& score, const std::string& fileName)
     score.Streak = score.Streak > 0 ? -1 : Plus(score.Streak, -1);
     if (score.Streak < Minus(score.MaxLoseStreak))
         score.MaxLoseStreak = Minus(score.Streak);
-
-    change.Write("LOSE", score.Losses);
-    change.Write("LSTREAK", score.MaxLoseStreak);
-    change.Write("NOW", score.Streak);
+    change.Write({Lose, LStreak, Now});
 }
 
 void EraseScore(std::unique_ptr<TScore>& score, const std::string& fileName)
@@ -115,6 +143,5 @@ void EraseScore(std::unique_ptr<TScore>& score, const std::string& fileName)
     score = std::move(erased);
 
     TStoredChange change(*score, fileName, false);
-    for (const char* key : {"WIN", "LOSE", "WSTREAK", "LSTREAK", "NOW"})
-        change.Write(key, 0);
+    change.Write({Win, Lose, WStreak, LStreak, Now});
 }

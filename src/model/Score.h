@@ -35,15 +35,17 @@ struct TScore
 std::unique_ptr<TScore> LoadScore(const std::string& fileName);
 
 // Under the file's lock: take the stored fields from the file if another writer changed it since
-// the record last saw it, count a won game, then write "WIN", "WSTREAK" and "NOW" in this order.
-// A failed write throws EIniFileError; the record keeps its new values and the later keys are not
-// written.
+// the record last saw it, count a won game, then write "WIN", "WSTREAK" and "NOW", in this order,
+// as one change of the file: it holds the whole old or the whole new result. Fields that an
+// earlier failed write could not store go into the same change. A failed write throws
+// EIniFileError and leaves the file as it was; the record keeps its new values, and the next
+// write that gets through stores them.
 void RecordWin(TScore& score, const std::string& fileName);
 
 // As RecordWin, for a lost game: writes "LOSE", "LSTREAK" and "NOW" in this order.
 void RecordLoss(TScore& score, const std::string& fileName);
 
 // Replace the record by an all-zero one, then, under the file's lock, write "WIN", "LOSE",
-// "WSTREAK", "LSTREAK" and "NOW" as 0 in this order, failing as RecordWin. Other keys and
-// sections of the file stay.
+// "WSTREAK", "LSTREAK" and "NOW" as 0 in this order as one change, failing as RecordWin. Other
+// keys and sections of the file stay.
 void EraseScore(std::unique_ptr<TScore>& score, const std::string& fileName);

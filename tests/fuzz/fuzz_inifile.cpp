@@ -430,7 +430,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<TOperation> operations;
     for (int i = 0; i < (header & 7); ++i)
         operations.push_back(TOperation::Take(input));
-    session.Start((header & 0x80) == 0, input.Rest());
+    // The reference reader reads bytes; a file that starts with a UTF-16 byte order mark is read
+    // as UTF-16, which the model tests cover. Such a content starts with a comment line instead.
+    std::string content = input.Rest();
+    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF"))
+        content.insert(0, ";");
+    session.Start((header & 0x80) == 0, content);
     for (const TOperation& operation : operations)
         session.Run(operation);
     return 0;

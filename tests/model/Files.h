@@ -7,6 +7,13 @@
 #include <sstream>
 #include <string>
 
+// The line end that the results file gets where it has none of its own: the system's.
+#ifdef _WIN32
+#define NEW_EOL "\r\n"
+#else
+#define NEW_EOL "\n"
+#endif
+
 inline std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include "platform/win32/WinText.h"
 #else
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -44,6 +45,7 @@ protected:
     void TearDown() override
     {
         IniFileTestHooks::failWriteAfterBytes = -1;
+        FileSystemTestHooks::lockWaitMilliseconds = FileSystem::LockWaitMilliseconds;
         RemoveTree(Folder);
     }
 
@@ -119,13 +121,13 @@ const TEditCase EditCases[] = {
     {"new section at the end, in the file's line ends", Fixture, "NEW", "K", 1,
      "; results\r\n[OTHER]\r\nWIN=99\r\n\r\n[SCORE]\r\n# kept as it is\r\nWIN=3\r\n"
      "  lose =  2  \r\nNOW=-1\r\n\r\n[LAST]\r\nX=1\r\n[NEW]\r\nK=1\r\n"},
-    {"empty file", "", "SCORE", "WIN", 1, "[SCORE]\nWIN=1\n"},
+    {"empty file", "", "SCORE", "WIN", 1, "[SCORE]" NEW_EOL "WIN=1" NEW_EOL},
     {"new section after LF file", "[A]\nB=1\n", "SCORE", "NOW", -3, "[A]\nB=1\n[SCORE]\nNOW=-3\n"},
     {"new key in a section without keys", "[SCORE]\r\n[A]\r\n", "SCORE", "WIN", 2,
      "[SCORE]\r\nWIN=2\r\n[A]\r\n"},
     {"new key stays above a comment that closes the section", "[SCORE]\nWIN=1\n; end\n\n[A]\n",
      "SCORE", "LOSE", 2, "[SCORE]\nWIN=1\nLOSE=2\n; end\n\n[A]\n"},
-    {"section line ending the file", "[SCORE]", "SCORE", "WIN", 2, "[SCORE]\nWIN=2"},
+    {"section line ending the file", "[SCORE]", "SCORE", "WIN", 2, "[SCORE]" NEW_EOL "WIN=2"},
     {"first of duplicate keys changed", "[S]\nK=1\nK=2\n", "S", "K", 5, "[S]\nK=5\nK=2\n"},
     {"new key goes to the first of duplicate sections", "[S]\nA=1\n[T]\n[S]\nK=2\n", "S", "K", 5,
      "[S]\nA=1\nK=5\n[T]\n[S]\nK=2\n"},
@@ -230,7 +232,7 @@ TEST_F(IniFileTest, MissingFileIsCreatedByTheFirstWriteOnly)
 
     ini.WriteInteger("SCORE", "WIN", 1);
     ini.WriteInteger("SCORE", "NOW", -1);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\nNOW=-1\n");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]" NEW_EOL "WIN=1" NEW_EOL "NOW=-1" NEW_EOL);
 
     // A new file gets the mode a plain create would give it.
     const fs::path reference = Folder / "reference";
@@ -379,12 +381,20 @@ TEST_F(IniFileTest, LargeFileIsHandledInOnePass)
     EXPECT_EQ(ReadBytes(File), content);
 }
 
-TEST_F(IniFileTest, FileOverTheLimitIsReadAsMissingAndNotRewritten)
+// A file over the limit is read in parts: its values are the file's, never a silent 0 that would
+// look like erased results. It is not rewritten; a write fails as for a read-only file.
+TEST_F(IniFileTest, FileOverTheLimitIsReadInPartsAndNotRewritten)
 {
-    const std::string content = "[SCORE]\nWIN=5\n" + std::string(TIniFile::MaxFileBytes, '\n');
+    const std::string content =
+        "\xEF\xBB\xBF[OTHER]\r\nWIN=1\r\n" + std::string(TIniFile::MaxFileBytes, '\n') +
+        "long=" + std::string(200000, 'x') + "\n[SCORE]\nLOSE=3\r\nWIN = \"5\"\n[LAST]\nNOW=4";
     WriteBytes(File, content);
     TIniFile ini(File.string());
-    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 5);
+    EXPECT_EQ(ini.ReadInteger("score", "LOSE", Default), 3);
+    EXPECT_EQ(ini.ReadInteger("SCORE", "NOW", Default), Default);
+    EXPECT_EQ(ini.ReadInteger("LAST", "NOW", Default), 4);
+    EXPECT_EQ(ini.ReadInteger("OTHER", "WIN", Default), 1);
     EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 6), Refusal());
     EXPECT_EQ(ReadBytes(File), content);
 }
@@ -618,5 +628,103 @@ TEST_F(IniFileTest, WriterWaitsForTheUpdateThatHoldsTheLock)
     second.join();
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nNOW=2\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+}
+
+// Several keys as one change: one new content, applied key by key, and nothing of it when the
+// write fails part way.
+TEST_F(IniFileTest, SeveralKeysGoInOneReplacement)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n[OTHER]\nKEEP=1\n");
+    TIniFile ini(File.string());
+    const TIniFile::TKeyValue values[] = {{"WIN", 2}, {"NOW", 3}, {"WIN", 4}};
+    IniFileTestHooks::failWriteAfterBytes = 10;
+    EXPECT_THROW(ini.WriteIntegers("SCORE", values), EIniFileError);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n[OTHER]\nKEEP=1\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    IniFileTestHooks::failWriteAfterBytes = -1;
+    ini.WriteIntegers("SCORE", values);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=4\nNOW=3\n[OTHER]\nKEEP=1\n");
+}
+
+// An update that could not get the lock in time writes nothing, also once the lock is free: what
+// it would write was not read under the lock.
+TEST_F(IniFileTest, UpdateThatWaitedInVainWritesNothing)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    FileSystemTestHooks::lockWaitMilliseconds = 50;
+    TIniFile ini(File.string());
+    auto held = FileSystem::LockFile(FileSystem::FullPath(File.string()));
+    ASSERT_NE(held, nullptr);
+    const TIniFile::TUpdate update(ini);
+    EXPECT_FALSE(update.Holds());
+    held.reset();
+    EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 2), Refusal());
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n");
+}
+
+#ifndef _WIN32
+// A file with two names stays one file: both names see the write.
+TEST_F(IniFileTest, HardLinkedFileStaysOneFile)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    const fs::path other = Folder / "other.ini";
+    fs::create_hard_link(File, other);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 22);
+    EXPECT_EQ(ReadBytes(other), "[SCORE]\nWIN=22\n");
+    EXPECT_EQ(fs::hard_link_count(File), 2u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"other.ini", "score.ini"}));
+    // A shorter content leaves nothing of the longer one behind it.
+    TIniFile(other.string()).WriteInteger("SCORE", "WIN", 3);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=3\n");
+}
+
+TEST_F(IniFileTest, ExtendedAttributesOfTheFileAreKept)
+{
+    WriteBytes(File, "[SCORE]\nWIN=1\n");
+    if (setxattr(File.c_str(), "user.poramina", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    char value[16] = {};
+    EXPECT_EQ(getxattr(File.c_str(), "user.poramina", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
+}
+#endif
+
+// UTF-16 bytes with the byte order mark, from a UTF-16 literal.
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// Notepad's "Unicode": the file reads as its text and is written back in UTF-16, each byte of
+// what the write does not touch as it was, a character beyond the first plane included.
+TEST_F(IniFileTest, Utf16FileIsReadAndWrittenInItsEncoding)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        WriteBytes(File,
+                   Utf16Bytes(u"; \u6210\u7e3e \U0001D11E\r\n[SCORE]\r\nWIN=5\r\n", bigEndian));
+        TIniFile ini(File.string());
+        EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 5);
+        ini.WriteInteger("SCORE", "WIN", 6);
+        ini.WriteInteger("SCORE", "LOSE", -2);
+        EXPECT_EQ(
+            ReadBytes(File),
+            Utf16Bytes(u"; \u6210\u7e3e \U0001D11E\r\n[SCORE]\r\nWIN=6\r\nLOSE=-2\r\n", bigEndian));
+        EXPECT_EQ(ini.ReadInteger("SCORE", "LOSE", Default), -2);
+    }
+    // What is not whole UTF-16 stays the bytes it was: an odd length.
+    const std::string odd = Utf16Bytes(u"[SCORE]\r\nWIN=5\r\n", false) + "x";
+    WriteBytes(File, odd);
+    TIniFile ini(File.string());
+    EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
 }
 } // namespace

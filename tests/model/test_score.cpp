@@ -160,17 +160,20 @@ TEST_F(ScoreTest, KeysAreWrittenInTheirOrder)
     // Each write adds its key at the end of the section, so a new file shows the order.
     TScore won;
     RecordWin(won, File);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\nWSTREAK=1\nNOW=1\n");
+    EXPECT_EQ(ReadBytes(File),
+              "[SCORE]" NEW_EOL "WIN=1" NEW_EOL "WSTREAK=1" NEW_EOL "NOW=1" NEW_EOL);
 
     fs::remove(File);
     TScore lost;
     RecordLoss(lost, File);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nLOSE=1\nLSTREAK=1\nNOW=-1\n");
+    EXPECT_EQ(ReadBytes(File),
+              "[SCORE]" NEW_EOL "LOSE=1" NEW_EOL "LSTREAK=1" NEW_EOL "NOW=-1" NEW_EOL);
 
     fs::remove(File);
     auto erased = std::make_unique<TScore>();
     EraseScore(erased, File);
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=0\nLOSE=0\nWSTREAK=0\nLSTREAK=0\nNOW=0\n");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]" NEW_EOL "WIN=0" NEW_EOL "LOSE=0" NEW_EOL
+                               "WSTREAK=0" NEW_EOL "LSTREAK=0" NEW_EOL "NOW=0" NEW_EOL);
 }
 
 TEST_F(ScoreTest, EraseZeroesRecordAndFiveKeysAndKeepsTheRest)
@@ -185,19 +188,37 @@ TEST_F(ScoreTest, EraseZeroesRecordAndFiveKeysAndKeepsTheRest)
     EXPECT_EQ(Fields(*LoadScore(File)), Fields(TScore{}));
 }
 
-TEST_F(ScoreTest, FailedWriteStopsTheLaterKeys)
+// A result is one change of the file: a write that fails part way stores none of its keys, and
+// the next write that gets through stores them with its own.
+TEST_F(ScoreTest, FailedWriteStoresNoKeyAndTheNextWriteStoresThem)
 {
-    // Room for the first file ("[SCORE]\nWIN=1\n", 14 bytes) but not the second.
-    IniFileTestHooks::failWriteAfterBytes = 14 + 10;
-    TScore score;
+    WriteBytes(File, "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+    auto score = LoadScore(File);
+    // Room for a part of the new file only.
+    IniFileTestHooks::failWriteAfterBytes = 20;
     try {
-        RecordWin(score, File);
+        RecordWin(*score, File);
         FAIL() << "no error";
     } catch (const EIniFileError& error) {
         EXPECT_EQ(error.what(), Refusal());
     }
-    EXPECT_EQ(Fields(score), std::tuple(1, 0, 1, 0, 1, 0, 1));
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n");
+    EXPECT_EQ(Fields(*score), std::tuple(1, 0, 6, 3, 2, 1, 1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+
+    IniFileTestHooks::failWriteAfterBytes = -1;
+    RecordLoss(*score, File);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=6\nLOSE=4\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+
+    // Into a new file the kept win's keys come after the loss's own.
+    fs::remove(File);
+    auto fresh = LoadScore(File);
+    IniFileTestHooks::failWriteAfterBytes = 0;
+    EXPECT_THROW(RecordWin(*fresh, File), EIniFileError);
+    EXPECT_FALSE(fs::exists(File));
+    IniFileTestHooks::failWriteAfterBytes = -1;
+    RecordLoss(*fresh, File);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]" NEW_EOL "LOSE=1" NEW_EOL "LSTREAK=1" NEW_EOL
+                               "NOW=-1" NEW_EOL "WIN=1" NEW_EOL "WSTREAK=1" NEW_EOL);
 }
 
 TEST_F(ScoreTest, ReadOnlyFileFailsEveryOperationAndKeepsTheFile)
@@ -265,8 +286,8 @@ TEST_F(ScoreTest, ChangeStartsFromTheFileAsItStandsThen)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=41\r\nNOW=1\r\nLSTREAK=6\r\nWSTREAK=1\r\n");
 }
 
-// Alone on its file, a window keeps the games that a failed write could not store, as it always
-// did; once another window has written the file, the file's count is the one that goes on.
+// Alone on its file, a window keeps the games that a failed write could not store and stores them
+// with its next write; once another window has written the file, the file's count goes on.
 TEST_F(ScoreTest, UnstoredGamesStayUntilAnotherWindowWrites)
 {
     WriteBytes(File, "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
@@ -276,12 +297,12 @@ TEST_F(ScoreTest, UnstoredGamesStayUntilAnotherWindowWrites)
     IniFileTestHooks::failWriteAfterBytes = -1;
     RecordLoss(*score, File);
     EXPECT_EQ(Fields(*score), std::tuple(1, 1, 6, 4, 2, 1, -1));
-    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nLOSE=4\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=6\nLOSE=4\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
 
     auto other = LoadScore(File);
     RecordWin(*other, File);
     RecordWin(*score, File);
-    EXPECT_EQ(Fields(*score), std::tuple(2, 1, 7, 4, 2, 1, 2));
-    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 7, 4, 2, 1, 2));
+    EXPECT_EQ(Fields(*score), std::tuple(2, 1, 8, 4, 2, 1, 2));
+    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 8, 4, 2, 1, 2));
 }
 } // namespace

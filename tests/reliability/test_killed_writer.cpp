@@ -1,7 +1,7 @@
 // A process killed while it writes the results file. A child records games in a loop, the test
 // kills it with SIGKILL at a random moment, many times over, and after each kill reads the file:
-// it must be a complete file holding the values of some point of the child's writing, a key
-// write either wholly there or not at all, never empty, cut short or mixed up.
+// it must be a complete file holding the values after some whole game result of the child's,
+// never empty, cut short, mixed up or with a result half stored (a win counted, its runs not).
 
 #include "Score.h"
 #include "StoredScore.h"
@@ -82,7 +82,7 @@ private:
 }
 
 // Where a child starting from Before stood when the file held Text: the number of its key
-// writes that had reached the file, and whether the last of them left a game half recorded.
+// changes that had reached the file, and whether the file then held only some keys of a game.
 struct TWritePoint
 {
     int64_t Writes = -1; // -1: the text is none of the first Limit writes
@@ -102,18 +102,24 @@ TWritePoint WritePointOf(const std::string& text, const TStored& before, uint32_
         for (size_t i = 0; i < steps.size(); ++i) {
             ++writes;
             if (Render(steps[i]) == text)
-                return {writes, i + 1 < steps.size()};
+                return {writes, Render(steps.back()) != text};
         }
         state = steps.back();
     }
     return {};
 }
 
+// The current run never exceeds the longest run of its kind.
+bool RunsAgree(const TStored& s)
+{
+    return s.Now > 0 ? s.WStreak >= s.Now : s.Now == 0 || s.LStreak >= -int64_t{s.Now};
+}
+
 struct TKillFigures
 {
     int Kills = 0;
     int Untouched = 0;     // the child had not finished a key write yet
-    int MidRecord = 0;     // killed between the key writes of one game
+    int MidRecord = 0;     // the file held some keys of a game and not the others
     int TemporaryLeft = 0; // a temporary file lay there after the kill
     int LockLeft = 0;      // a lock file lay there after the kill
     int64_t KeyWrites = 0; // key writes that reached the file, over all kills
@@ -179,6 +185,8 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
         ASSERT_GE(point.Writes, 0) << "values that no write made: " << Describe(*parsed)
                                    << "\nbefore the child: " << Describe(stored) << "\n"
                                    << text;
+        EXPECT_FALSE(point.MidRecord) << "a result half stored: " << Describe(*parsed);
+        EXPECT_TRUE(RunsAgree(*parsed)) << "the runs disagree: " << Describe(*parsed);
 
         ++figures.Kills;
         figures.KeyWrites += point.Writes;
@@ -200,8 +208,8 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     }
 
     std::printf("[ figures  ] %d kills, one game recorded in about %lld us; %lld key writes "
-                "reached the file; %d kills before any write of the child, %d between the key "
-                "writes of one game; a temporary file lay there after %d kills, a lock file "
+                "reached the file; %d kills before any write of the child, %d with a result half "
+                "stored; a temporary file lay there after %d kills, a lock file "
                 "after %d\n",
                 figures.Kills,
                 static_cast<long long>(

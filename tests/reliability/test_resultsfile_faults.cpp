@@ -1,5 +1,6 @@
 // Writes of the results file that the system refuses: a file or folder of another user, a file
-// system mounted read-only, a disk with no room left, a file size limit. Every writer must raise
+// system mounted read-only, a disk with no room left, a file size limit; and the writes that a
+// folder shared by several users must let through. Every writer must raise
 // "<full path> に書き込めません" and leave the file exactly as it was, with no stray file beside
 // it; once the fault is gone the same writes go through.
 //
@@ -19,12 +20,15 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -256,6 +260,133 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).Name) +
                (std::get<1>(info.param) == TBecome::RealAndEffective ? "_AsUser" : "_AsEuid");
     });
+
+// --- folders shared by several users ----------------------------------------------------------
+
+constexpr uid_t Stranger = 4321; // a third user, neither the player nor root
+
+bool SetAcl(const fs::path& path, const char* entries)
+{
+    const std::string command = "setfacl -m " + std::string(entries) + " '" + path.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+bool HasAccessList(const fs::path& path)
+{
+    return getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
+}
+
+// A shared folder set up by root, written by nobody. Set returns "" or why it cannot be made.
+struct TSharedFolder
+{
+    const char* Name;
+    std::function<std::string(const fs::path& folder, const fs::path& file)> Set;
+    bool Refused;
+    const char* Listing;   // the folder's entries afterwards
+    const char* WrittenTo; // where the results end up, relative to the folder
+    uid_t OwnerAfterwards; // of WrittenTo
+};
+
+std::string StickyFolder(const fs::path& folder)
+{
+    if (chown(folder.c_str(), Root, 0) != 0 || chmod(folder.c_str(), 01777) != 0)
+        return "cannot make the folder sticky";
+    return "";
+}
+
+// The player's own file in a folder of its own, reached through a link in the sticky folder.
+std::string LinkToOwnFile(const fs::path& folder, const fs::path& file, uid_t linkOwner)
+{
+    const fs::path home = folder / "home";
+    fs::create_directory(home);
+    WriteFileBytes(home / "mine.ini", Initial);
+    fs::create_symlink(home / "mine.ini", file);
+    if (chown(home.c_str(), Nobody, NoGroup) != 0 ||
+        chown((home / "mine.ini").c_str(), Nobody, NoGroup) != 0 ||
+        lchown(file.c_str(), linkOwner, linkOwner) != 0)
+        return "cannot give the files away";
+    return StickyFolder(folder);
+}
+
+const TSharedFolder SharedFolders[] = {
+    {"StickyFolderFileWritableByAll",
+     [](const fs::path& folder, const fs::path& file) {
+         WriteFileBytes(file, Initial);
+         chmod(file.c_str(), 0666);
+         return StickyFolder(folder);
+     },
+     false, "score.ini", "score.ini", Root},
+    {"FileSharedByAccessList",
+     [](const fs::path& folder, const fs::path& file) -> std::string {
+         WriteFileBytes(file, Initial);
+         chmod(file.c_str(), 0640);
+         if (!SetAcl(folder, "u:nobody:rwx") || !SetAcl(file, "u:nobody:rw"))
+             return "setfacl failed (acl not installed, or no access lists here)";
+         return "";
+     },
+     false, "score.ini", "score.ini", Root},
+    {"LeftoverTemporaryFileOfAnotherUser",
+     [](const fs::path& folder, const fs::path& file) {
+         WriteFileBytes(file, Initial);
+         chown(file.c_str(), Nobody, NoGroup);
+         WriteFileBytes(folder / ".score.ini.tmp", "[SCORE]\nWI");
+         return StickyFolder(folder);
+     },
+     false, ".score.ini.tmp score.ini", "score.ini", Nobody},
+    {"LinkPlantedByAnotherUser",
+     [](const fs::path& folder, const fs::path& file) {
+         return LinkToOwnFile(folder, file, Stranger);
+     },
+     true, "home score.ini", "home/mine.ini", Nobody},
+    {"LinkOfTheFolderOwner",
+     [](const fs::path& folder, const fs::path& file) { return LinkToOwnFile(folder, file, Root); },
+     false, "home score.ini", "home/mine.ini", Nobody},
+};
+
+void PrintTo(const TSharedFolder& shared, std::ostream* out)
+{
+    *out << shared.Name;
+}
+
+class SharedFolder : public ResultsFileFaults, public ::testing::WithParamInterface<TSharedFolder>
+{
+};
+
+TEST_P(SharedFolder, PlayerWritesWhatItMayAndNothingElse)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const TSharedFolder& shared = GetParam();
+    const std::string why = shared.Set(Folder, File);
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const bool hadAccessList = HasAccessList(File);
+
+    const TChildResult child = RunInChild([&] {
+        if (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0)
+            return std::vector<std::string>{"cannot become nobody"};
+        return TryEveryWriter(File);
+    });
+    ASSERT_TRUE(child.ExitedCleanly()) << (child.Fields.empty() ? "" : child.Fields[0]);
+    ASSERT_EQ(child.Fields.size(), TriedFields) << child.Fields[0];
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(child.Fields[i], shared.Refused ? Refusal() : "") << "writer " << i;
+    const fs::path target = Folder / shared.WrittenTo;
+    EXPECT_EQ(ReadFileBytes(target), shared.Refused ? Initial : Written);
+    EXPECT_EQ(Listing(Folder), shared.Listing);
+    struct stat status
+    {
+    };
+    ASSERT_EQ(lstat(target.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_uid, shared.OwnerAfterwards);
+    EXPECT_EQ(HasAccessList(target), hadAccessList) << "the access list was lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, SharedFolder, ::testing::ValuesIn(SharedFolders),
+                         [](const ::testing::TestParamInfo<TSharedFolder>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 // --- the disk and the file system ------------------------------------------------------------
 

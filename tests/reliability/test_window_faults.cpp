@@ -311,8 +311,8 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     EXPECT_EQ(StoredOf(Form->Game().Score()), TStored{});
     EXPECT_EQ(ReadFileBytes(File), FileAtStart());
 
-    // Without the fault the next win goes to the file: the win keys from the record in memory,
-    // the loss keys as the file had them, since none of the failed writes reached it.
+    // Without the fault the next win goes to the file with what the record kept: the erase that
+    // could not be stored, then this win.
     Lift();
     const int32_t third = Form->Game().GameNumber();
     const TDealTrace last = DealOf(third);
@@ -320,7 +320,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     ASSERT_NO_FATAL_FAILURE(RemovePair(last.Pairs.back().First, last.Pairs.back().Second));
     EXPECT_EQ(Seen(Player.Take()), Seen({WinBox}));
     if (GetParam().FileAtStart)
-        EXPECT_EQ(ReadFileBytes(File), Render({1, AtStart.Lose, 1, AtStart.LStreak, 1}));
+        EXPECT_EQ(ReadFileBytes(File), Render({1, 0, 1, 0, 1}));
     else
         EXPECT_EQ(ReadFileBytes(File), "[SCORE]\nWIN=1\nWSTREAK=1\nNOW=1\n");
     std::vector<std::string> entries;

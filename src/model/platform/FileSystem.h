@@ -51,9 +51,14 @@ public:
     virtual ~TFileLock() = default;
 };
 
-// Takes the lock of the file at Path (a path that ResolveLinks gave), waiting as long as another
-// process or another TFileLock of this process holds it. nullptr when it cannot be taken, such
-// as in a folder that cannot be written to.
+// Takes the lock of the file at Path (a path that ResolveLinks gave), waiting while another
+// process or another TFileLock of this process holds it, but never longer than
+// FileSystemTestHooks::lockWaitMilliseconds (LockWaitMilliseconds unless a test shortens it),
+// measured by the clock. nullptr when it cannot be taken in that time, or at all, such as in a
+// folder that cannot be written to or when the lock file's name holds something that is not a
+// plain file. Opening the lock file never blocks. On a file system that cannot lock at all the
+// result is a lock that excludes nobody: the write goes ahead as a lone writer's would.
+constexpr int LockWaitMilliseconds = 3000;
 std::unique_ptr<TFileLock> LockFile(const std::string& Path);
 
 // Whether ReplaceFile may replace Path: the file is missing or is a regular file that the
@@ -65,9 +70,13 @@ bool CanReplace(const std::string& Path);
 // beside it, is flushed to the disk and renamed over Path, so that Path holds either its old or
 // its new content at every moment, also when the process dies. An existing file keeps its
 // permission bits, and its owner and group where the user may set them. A temporary file that an
-// earlier writer left behind is removed or reused first; after a failure the temporary file is
-// gone and Path is unchanged. The caller holds LockFile(Path), which makes the fixed temporary
-// name safe. Writes to the temporary file honour FileSystemTestHooks::failWriteAfterBytes.
+// earlier writer left behind is removed or reused first; one that cannot be removed (another
+// user's) is left, and a temporary file of a name of its own is used. After a failure the
+// temporary file is gone and Path is unchanged. Where a replacement would make another file of
+// Path (another user's file, one with several names, one whose access list or extended
+// attributes would not go over, or a folder that refuses the rename) Content is written into the
+// file itself instead and flushed to the disk. The caller holds LockFile(Path), which makes the
+// fixed temporary name safe. Writes honour FileSystemTestHooks::failWriteAfterBytes.
 bool ReplaceFile(const std::string& Path, std::string_view Content);
 
 // The names beside Path that LockFile and ReplaceFile use: "." + file name + ".lock" and
@@ -83,4 +92,11 @@ namespace FileSystemTestHooks {
 // When 0 or more: the number of bytes that writes may still put into temporary files before the
 // disk counts as full (ENOSPC). Each write that gets through uses up its bytes. -1 turns it off.
 inline int64_t failWriteAfterBytes = -1;
+// How long LockFile waits for a lock that another holds.
+inline int lockWaitMilliseconds = FileSystem::LockWaitMilliseconds;
+// When not 0: the error (an errno value) with which every attempt to lock fails, as on a file
+// system without locks.
+inline int lockError = 0;
+// Windows: the system cannot give the final path of an open file.
+inline bool failFinalPath = false;
 } // namespace FileSystemTestHooks

@@ -3,8 +3,11 @@
 #include "platform/Assert.h"
 #include "platform/Errors.h"
 #include "platform/IntText.h"
+#include "platform/Utf16Text.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -45,15 +48,6 @@ std::string_view LineEndAt(std::string_view text, size_t pos)
     return text.substr(pos, length);
 }
 
-// A value in matching double or single quotes stands for what is between them.
-std::string_view Unquoted(std::string_view value)
-{
-    if (value.size() >= 2 && value.front() == value.back() &&
-        (value.front() == '"' || value.front() == '\''))
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
 // Where a key stands in a file's text, or where it would go.
 struct TKeyPlace
 {
@@ -68,6 +62,29 @@ struct TKeyPlace
     std::string_view InsertEol;
 };
 
+// What one line is to a search for a key. Blank lines, comments and lines that are neither a
+// section nor a key are skipped.
+struct TLineMeaning
+{
+    enum { Skip, Section, Key } Kind = Skip;
+    std::string_view Name;
+    std::string_view Value; // of a key, without the blanks around it
+};
+
+TLineMeaning MeaningOf(std::string_view rawLine)
+{
+    const std::string_view line = Trim(rawLine);
+    if (line.empty() || line.front() == ';' || line.front() == '#')
+        return {};
+    const size_t close = line.front() == '[' ? line.find(']') : std::string_view::npos;
+    if (close != std::string_view::npos)
+        return {TLineMeaning::Section, Trim(line.substr(1, close - 1)), {}};
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return {};
+    return {TLineMeaning::Key, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
+}
+
 // One pass over the lines, stopping at the key or at the end of its section.
 TKeyPlace FindKey(std::string_view text, std::string_view section, std::string_view key)
 {
@@ -78,44 +95,140 @@ TKeyPlace FindKey(std::string_view text, std::string_view section, std::string_v
         const size_t contentEnd = std::min(text.find_first_of("\r\n", pos), text.size());
         const std::string_view eol = LineEndAt(text, contentEnd);
         const size_t next = contentEnd + eol.size();
-        const std::string_view line = Trim(text.substr(pos, contentEnd - pos));
+        const TLineMeaning line = MeaningOf(text.substr(pos, contentEnd - pos));
         pos = next;
-        if (line.empty() || line.front() == ';' || line.front() == '#')
-            continue;
-
-        const size_t close = line.front() == '[' ? line.find(']') : std::string_view::npos;
-        if (close != std::string_view::npos) {
+        if (line.Kind == TLineMeaning::Section) {
             if (inSection)
                 break;
-            if (EqualsNoCase(Trim(line.substr(1, close - 1)), section)) {
+            if (EqualsNoCase(line.Name, section)) {
                 place.SectionFound = inSection = true;
                 place.InsertAt = next;
                 place.InsertEol = eol;
             }
             continue;
         }
-
-        const size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos)
+        if (!inSection || line.Kind != TLineMeaning::Key)
             continue;
         place.InsertAt = next;
         place.InsertEol = eol;
-        if (EqualsNoCase(Trim(line.substr(0, equals)), key)) {
-            const std::string_view value = Trim(line.substr(equals + 1));
+        if (EqualsNoCase(line.Name, key)) {
             place.KeyFound = true;
-            place.ValueBegin = static_cast<size_t>(value.data() - text.data());
-            place.ValueEnd = place.ValueBegin + value.size();
+            place.ValueBegin = static_cast<size_t>(line.Value.data() - text.data());
+            place.ValueEnd = place.ValueBegin + line.Value.size();
             break;
         }
     }
     return place;
 }
 
-// The line end of the file's first line, LF for a file of one line or none.
+// A value in matching double or single quotes stands for what is between them.
+std::string_view Unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == '"' || value.front() == '\''))
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    const auto* name = reinterpret_cast<const char8_t*>(utf8.data());
+    return std::filesystem::path(std::u8string_view(name, utf8.size()));
+}
+
+bool IsLargerThan(const std::string& path, size_t limit)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(PathOf(path), error);
+    return !error && std::filesystem::is_regular_file(PathOf(path), error) && size > limit;
+}
+
+// A key of a file too large to be held whole, found by the rules of FindKey while the file goes
+// by in parts, so that only one line at a time is held. A line longer than a part is no key.
+class TLargeFileSearch
+{
+public:
+    TLargeFileSearch(std::string_view section, std::string_view key) : FSection(section), FKey(key)
+    {
+    }
+
+    std::optional<int32_t> In(const std::string& path)
+    {
+        std::ifstream in(PathOf(path), std::ios::binary);
+        std::string part(64 * 1024, '\0');
+        while (in && !FDone) {
+            in.read(part.data(), static_cast<std::streamsize>(part.size()));
+            Feed(std::string_view(part).substr(0, static_cast<size_t>(in.gcount())));
+        }
+        if (!FDone)
+            EndLine();
+        return FValue;
+    }
+
+private:
+    void Feed(std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            if (c == '\r' || c == '\n')
+                EndLine();
+            else if (FLine.size() < MaxLine)
+                FLine += c;
+            else
+                FTooLong = true;
+            if (FDone)
+                return;
+        }
+    }
+
+    void EndLine()
+    {
+        std::string_view line = FLine;
+        if (FFirstLine && line.starts_with(ByteOrderMark))
+            line.remove_prefix(ByteOrderMark.size());
+        const TLineMeaning meaning = FTooLong ? TLineMeaning{} : MeaningOf(line);
+        if (meaning.Kind == TLineMeaning::Section) {
+            FDone = FInSection;
+            FInSection = !FDone && EqualsNoCase(meaning.Name, FSection);
+        } else if (FInSection && meaning.Kind == TLineMeaning::Key &&
+                   EqualsNoCase(meaning.Name, FKey)) {
+            FValue = TryStrToInt(Unquoted(meaning.Value));
+            FDone = true;
+        }
+        FLine.clear();
+        FTooLong = false;
+        FFirstLine = false;
+    }
+
+    static constexpr size_t MaxLine = 64 * 1024;
+    std::string_view FSection;
+    std::string_view FKey;
+    std::string FLine;
+    bool FTooLong = false;
+    bool FFirstLine = true;
+    bool FInSection = false;
+    bool FDone = false;
+    std::optional<int32_t> FValue;
+};
+
+std::optional<int32_t> ReadFromLargeFile(const std::string& path, std::string_view section,
+                                         std::string_view key)
+{
+    return TLargeFileSearch(section, key).In(path);
+}
+
+// The line end of a file that has none yet: the system's own, as its other programs write it
+// (older editors on Windows show a file with LF alone on one line).
+#ifdef _WIN32
+constexpr std::string_view SystemEol = "\r\n";
+#else
+constexpr std::string_view SystemEol = "\n";
+#endif
+
+// The line end of the file's first line, the system's for a file of one line or none.
 std::string_view FileEol(std::string_view text)
 {
     const std::string_view eol = LineEndAt(text, text.find_first_of("\r\n"));
-    return eol.empty() ? "\n" : eol;
+    return eol.empty() ? SystemEol : eol;
 }
 
 std::string WithKey(std::string_view text, std::string_view section, std::string_view key,
@@ -150,6 +263,25 @@ std::string WithKey(std::string_view text, std::string_view section, std::string
     return result;
 }
 
+// The file's bytes turned into the text that the ini logic works on, in place; gives the encoding
+// to write the text back in. UTF-16 that does not decode whole stays as bytes.
+TTextEncoding DecodeInPlace(std::string& content)
+{
+    const TTextEncoding encoding = EncodingOf(content);
+    if (encoding == TTextEncoding::Bytes)
+        return encoding;
+    std::optional<std::string> text = DecodeUtf16(content, encoding);
+    if (!text)
+        return TTextEncoding::Bytes;
+    content = std::move(*text);
+    return encoding;
+}
+
+std::string Encoded(std::string text, TTextEncoding encoding)
+{
+    return encoding == TTextEncoding::Bytes ? text : EncodeUtf16(text, encoding);
+}
+
 bool IsPlainName(std::string_view name, std::string_view forbidden)
 {
     return !name.empty() && Trim(name) == name && name.find_first_of(forbidden) == name.npos;
@@ -161,7 +293,8 @@ struct TIniFile::TLocked
     std::unique_ptr<FileSystem::TFileLock> Lock;
     std::string Target; // the file that the name finally names
     bool Readable = false;
-    std::string Content; // as it stands under the lock, when Readable
+    std::string Content; // as it stands under the lock, when Readable, as text
+    TTextEncoding Encoding = TTextEncoding::Bytes;
 };
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName)) {}
@@ -181,6 +314,7 @@ std::unique_ptr<TIniFile::TLocked> TIniFile::Lock(const std::string& fullPath)
     switch (FileSystem::ReadWholeFile(locked->Target, MaxFileBytes, locked->Content)) {
     case FileSystem::TReadResult::Read:
         locked->Readable = true;
+        locked->Encoding = DecodeInPlace(locked->Content);
         break;
     case FileSystem::TReadResult::Missing:
         locked->Content.clear();
@@ -197,9 +331,14 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
                               int32_t defaultValue) const
 {
     std::string read;
-    if (!FLocked &&
-        FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read) != FileSystem::TReadResult::Read)
-        return defaultValue;
+    if (!FLocked) {
+        const auto result = FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read);
+        if (result == FileSystem::TReadResult::Unreadable && IsLargerThan(FFileName, MaxFileBytes))
+            return ReadFromLargeFile(FFileName, section, key).value_or(defaultValue);
+        if (result != FileSystem::TReadResult::Read)
+            return defaultValue;
+        DecodeInPlace(read);
+    }
     if (FLocked && !FLocked->Readable)
         return defaultValue;
     const std::string_view content = FLocked ? FLocked->Content : read;
@@ -213,34 +352,46 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)
 {
+    const TKeyValue one[] = {{key, value}};
+    WriteIntegers(section, one);
+}
+
+void TIniFile::WriteIntegers(std::string_view section, std::span<const TKeyValue> values)
+{
     ASSERT_MSG(IsPlainName(section, "]\r\n"), "セクション名がおかしいよ");
-    ASSERT_MSG(IsPlainName(key, "=\r\n") && key.front() != '[' && key.front() != ';' &&
-                   key.front() != '#',
-               "キー名がおかしいよ");
+    for (const TKeyValue& one : values)
+        ASSERT_MSG(IsPlainName(one.Key, "=\r\n") && one.Key.front() != '[' &&
+                       one.Key.front() != ';' && one.Key.front() != '#',
+                   "キー名がおかしいよ");
 
     const std::string path = FileSystem::FullPath(FFileName);
     const auto fail = [&path] { throw EIniFileError(path + " に書き込めません"); };
 
-    // A write outside an update takes the lock for itself alone.
-    std::unique_ptr<TLocked> own = FLocked ? nullptr : Lock(path);
+    // A write outside an update takes the lock for itself alone. Inside an update that could not
+    // take the lock it fails: what it would write was not read under the lock.
+    std::unique_ptr<TLocked> own = FLocked || FInUpdate ? nullptr : Lock(path);
     TLocked* locked = FLocked ? FLocked.get() : own.get();
     if (!locked || !locked->Readable || !FileSystem::CanReplace(locked->Target))
         fail();
-    std::string updated = WithKey(locked->Content, section, key, IntToStr(value));
-    if (!FileSystem::ReplaceFile(locked->Target, updated))
+    std::string updated = locked->Content;
+    for (const TKeyValue& one : values)
+        updated = WithKey(updated, section, one.Key, IntToStr(one.Value));
+    if (!FileSystem::ReplaceFile(locked->Target, Encoded(updated, locked->Encoding)))
         fail();
     locked->Content = std::move(updated);
 }
 
 TIniFile::TUpdate::TUpdate(TIniFile& ini) : FIni(ini)
 {
-    ASSERT_MSG(!FIni.FLocked, "更新の中で更新しないでね");
+    ASSERT_MSG(!FIni.FInUpdate, "更新の中で更新しないでね");
+    FIni.FInUpdate = true;
     FIni.FLocked = Lock(FileSystem::FullPath(FIni.FFileName));
 }
 
 TIniFile::TUpdate::~TUpdate()
 {
     FIni.FLocked.reset();
+    FIni.FInUpdate = false;
 }
 
 bool TIniFile::TUpdate::Holds() const

@@ -6,7 +6,8 @@
 // are compared without regard to ASCII letter case, and blanks (spaces, tabs) around names and
 // values are ignored. Only the first section of a name counts, and within it only the first key
 // of a name. A line ends at LF, CRLF or a CR alone; a UTF-8 byte order mark at the start is
-// skipped. A value in matching double or single quotes reads without them.
+// skipped. A value in matching double or single quotes reads without them. A file in UTF-16 with
+// a byte order mark (either byte order) is read as that text and written back in its encoding.
 //
 // Writers of one file, in this process or others, take turns: each write holds the file's lock
 // (platform/FileSystem.h), and an update holds it across several reads and writes.
@@ -16,13 +17,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 class TIniFile
 {
 public:
-    // Files larger than this read as missing and are not rewritten.
+    // Files larger than this are read in parts, a key at a time, and are not rewritten: a write
+    // fails as for a read-only file.
     static constexpr size_t MaxFileBytes = 16 * 1024 * 1024;
 
     // Opens nothing; every read and write goes to the file on its own.
@@ -41,10 +44,20 @@ public:
     // section goes at the end of the file. Every other byte of the file stays as it was. A file
     // name that is a symbolic link writes to the file the link names, and the link stays. The
     // file is replaced by renaming a fully written and synced temporary file over it, so it is
-    // either the old or the new content. Throws EIniFileError "<full path> に書き込めません"
-    // when the file or its folder is read-only or anything else fails; the old file is then
-    // unchanged.
+    // either the old or the new content; where a replacement would make another file of it
+    // (FileSystem::ReplaceFile) it is written in place and synced. Throws EIniFileError
+    // "<full path> に書き込めません" when the file or its folder is read-only, the lock cannot be
+    // had within its bound, or anything else fails; the old file is then unchanged.
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+
+    // Several keys of one section as one change: each is applied as WriteInteger would, in the
+    // order given, and the file is replaced once, so it holds all of them or none.
+    struct TKeyValue
+    {
+        std::string_view Key;
+        int32_t Value;
+    };
+    void WriteIntegers(std::string_view section, std::span<const TKeyValue> values);
 
     const std::string& FileName() const { return FFileName; }
 
@@ -61,7 +74,7 @@ public:
         TUpdate& operator=(const TUpdate&) = delete;
 
         // True when the lock is held and the file could be read (a missing file reads as
-        // empty). When false, writes fail as they would without an update.
+        // empty). When false, every write of the update fails.
         bool Holds() const;
 
     private:
@@ -74,6 +87,7 @@ private:
 
     std::string FFileName;
     std::unique_ptr<TLocked> FLocked; // while an update lives
+    bool FInUpdate = false;
 };
 
 // The test hook of the file layer, under the name the tests have always used.

@@ -2,12 +2,20 @@
 #include "platform/FileSystem.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 class TPosixFileLock final : public FileSystem::TFileLock
 {
 public:
@@ -28,20 +36,44 @@ private:
 };
 
 // Open for writing where possible: an exclusive lock over NFS needs it. A lock file that another
-// user left behind may only be readable, which is enough for flock elsewhere.
+// user left behind may only be readable, which is enough for flock elsewhere. O_NONBLOCK keeps a
+// FIFO under the name from blocking the open; anything but a plain file is refused.
 int OpenLockFile(const std::string& name)
 {
-    constexpr int Flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-    const int fd = open(name.c_str(), O_RDWR | Flags, 0666);
-    return fd >= 0 || errno != EACCES ? fd : open(name.c_str(), O_RDONLY | Flags, 0666);
+    constexpr int Flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = open(name.c_str(), O_RDWR | Flags, 0666);
+    if (fd < 0 && errno == EACCES)
+        fd = open(name.c_str(), O_RDONLY | Flags, 0666);
+    struct stat status
+    {
+    };
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool LockExclusive(int fd)
+enum class TLockTry { Locked, Busy, CannotLock, Failed };
+
+TLockTry Classified(int error)
 {
-    int result;
-    while ((result = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    return result == 0;
+    if (error == EWOULDBLOCK || error == EINTR)
+        return TLockTry::Busy;
+    // No lock manager (NFSv3 without one), no flock on this file system, or an NFSv4 server
+    // that will not lock a descriptor open for reading only.
+    if (error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP ||
+        error == EBADF)
+        return TLockTry::CannotLock;
+    return TLockTry::Failed;
+}
+
+TLockTry TryLock(int fd)
+{
+    const int injected = FileSystemTestHooks::lockError;
+    if (injected != 0)
+        return Classified(injected);
+    return flock(fd, LOCK_EX | LOCK_NB) == 0 ? TLockTry::Locked : Classified(errno);
 }
 
 // Whether the locked file is still the one under the name, not one a holder has removed since.
@@ -56,21 +88,75 @@ bool IsUnderName(int fd, const std::string& name)
     return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
+
+// A blocking wait for the lock, given up at the deadline. The wait runs on a thread of its own,
+// since flock cannot wait for a limited time, and blocks in the kernel, whose queue gives the
+// waiters their turns in order. The thread waits on a descriptor of its own for the same open
+// file: when the wait is given up and the caller has closed its descriptor, a lock that comes
+// later goes again with the thread's close.
+struct TWait
+{
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    int Error = 0; // 0 once locked
+};
+
+TLockTry WaitForLock(int fd, Clock::time_point deadline)
+{
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return TLockTry::Failed;
+    auto wait = std::make_shared<TWait>();
+    try {
+        std::thread([wait, copy] {
+            int result;
+            while ((result = flock(copy, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            const int error = result == 0 ? 0 : errno;
+            {
+                const std::lock_guard<std::mutex> guard(wait->Mutex);
+                wait->Finished = true;
+                wait->Error = error;
+            }
+            wait->Done.notify_one();
+            close(copy);
+        }).detach();
+    } catch (const std::system_error&) {
+        close(copy);
+        return TLockTry::Failed;
+    }
+    std::unique_lock<std::mutex> guard(wait->Mutex);
+    if (!wait->Done.wait_until(guard, deadline, [&wait] { return wait->Finished; }))
+        return TLockTry::Busy;
+    return wait->Error == 0 ? TLockTry::Locked : Classified(wait->Error);
+}
 } // namespace
 
 std::unique_ptr<FileSystem::TFileLock> FileSystem::LockFile(const std::string& Path)
 {
     const std::string name = LockFileName(Path);
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(FileSystemTestHooks::lockWaitMilliseconds);
     while (true) {
         const int fd = OpenLockFile(name);
         if (fd < 0)
             return nullptr;
-        if (!LockExclusive(fd)) {
+        TLockTry result = TryLock(fd);
+        if (result == TLockTry::Busy)
+            result = WaitForLock(fd, deadline);
+        switch (result) {
+        case TLockTry::Locked:
+            if (IsUnderName(fd, name))
+                return std::make_unique<TPosixFileLock>(fd, name);
+            close(fd);
+            continue;
+        case TLockTry::CannotLock:
+            return std::make_unique<TPosixFileLock>(fd, name);
+        case TLockTry::Busy:
+        case TLockTry::Failed:
             close(fd);
             return nullptr;
         }
-        if (IsUnderName(fd, name))
-            return std::make_unique<TPosixFileLock>(fd, name);
-        close(fd);
     }
 }

@@ -36,6 +36,24 @@ FileSystem::TReadResult ReadOpenFile(int fd, size_t maxBytes, std::string& conte
         content.append(buffer, static_cast<size_t>(n));
     }
 }
+
+// The kernel's rule for protected links: in a sticky folder that everyone may write to, a link
+// is followed only when it belongs to the user who follows it or to the folder's owner. Another
+// user could otherwise point the name at any file of this user's.
+bool MayFollow(const fs::path& link)
+{
+    struct stat linkStatus
+    {
+    };
+    struct stat folderStatus
+    {
+    };
+    if (lstat(link.c_str(), &linkStatus) != 0 ||
+        stat(link.parent_path().c_str(), &folderStatus) != 0)
+        return false;
+    const bool open = (folderStatus.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !open || linkStatus.st_uid == geteuid() || linkStatus.st_uid == folderStatus.st_uid;
+}
 } // namespace
 
 std::string FileSystem::FullPath(const std::string& Path)
@@ -64,6 +82,8 @@ std::optional<std::string> FileSystem::ResolveLinks(const std::string& Path)
         std::error_code error;
         if (!fs::is_symlink(fs::symlink_status(path, error)))
             return path.string();
+        if (!MayFollow(path))
+            return std::nullopt;
         const fs::path target = fs::read_symlink(path, error);
         if (error)
             return std::nullopt;

@@ -13,8 +13,8 @@ namespace {
 // How long a writer sleeps before it tries again while another one holds the lock.
 constexpr DWORD RetryMilliseconds = 5;
 // The lock file being removed at its holder's close refuses an open for a moment, as if access
-// were denied; a refusal that lasts this many tries is taken as meant.
-constexpr int AccessDeniedTries = 100;
+// were denied; a refusal that lasts this long is taken as meant.
+constexpr ULONGLONG AccessDeniedMilliseconds = 500;
 
 class TWindowsFileLock final : public FileSystem::TFileLock
 {
@@ -27,25 +27,33 @@ public:
 private:
     HANDLE FHandle;
 };
+
+// A link planted under the name is opened itself, not what it names: the close then removes the
+// link and leaves its target alone.
+HANDLE OpenLockFile(const std::wstring& name)
+{
+    return CreateFileW(
+        name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
 } // namespace
 
 std::unique_ptr<FileSystem::TFileLock> FileSystem::LockFile(const std::string& Path)
 {
-    const std::wstring name = Utf16(LockFileName(Path));
-    int denied = 0;
+    const std::wstring name = LongPath(LockFileName(Path));
+    const ULONGLONG start = NowMilliseconds();
+    const ULONGLONG bound = static_cast<ULONGLONG>(FileSystemTestHooks::lockWaitMilliseconds);
     while (true) {
         // A lock file that a crash left behind opens like a new one and goes at the close.
-        const HANDLE handle =
-            CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const HANDLE handle = OpenLockFile(name);
         if (handle != INVALID_HANDLE_VALUE)
             return std::make_unique<TWindowsFileLock>(handle);
         const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED && ++denied < AccessDeniedTries)
-            Sleep(RetryMilliseconds);
-        else if (error == ERROR_SHARING_VIOLATION)
-            Sleep(RetryMilliseconds);
-        else
+        const ULONGLONG waited = NowMilliseconds() - start;
+        const bool busy = error == ERROR_SHARING_VIOLATION ||
+                          (error == ERROR_ACCESS_DENIED && waited < AccessDeniedMilliseconds);
+        if (!busy || waited >= bound)
             return nullptr;
+        Sleep(RetryMilliseconds);
     }
 }

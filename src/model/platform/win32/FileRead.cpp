@@ -67,7 +67,7 @@ FileSystem::TReadResult FileSystem::ReadWholeFile(const std::string& Path, size_
                                                   std::string& Content)
 {
     // Shared every way, so that a writer may replace the file while it is read.
-    const THandle file(CreateFileW(Utf16(Path).c_str(), GENERIC_READ,
+    const THandle file(CreateFileW(LongPath(Path).c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen())
@@ -75,13 +75,36 @@ FileSystem::TReadResult FileSystem::ReadWholeFile(const std::string& Path, size_
     return ReadOpenFile(file.Get(), MaxBytes, Content);
 }
 
-// An existing file is named by the path the system finds behind every link on the way. A name
-// that does not open is taken as it stands, unless it is itself a link (one that leads nowhere
-// or round in a loop): where such a link would lead is not followed.
+namespace {
+// The final path of an open file, as the system gives it; none where it cannot (RAM disks,
+// mounted images and some virtual drives).
+std::optional<std::wstring> FinalPath(HANDLE file)
+{
+    if (FileSystemTestHooks::failFinalPath)
+        return std::nullopt;
+    std::wstring final(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length = GetFinalPathNameByHandleW(
+            file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+        if (length == 0)
+            return std::nullopt;
+        if (length < final.size()) {
+            final.resize(length);
+            return WithoutLongPrefix(final);
+        }
+        final.resize(length);
+    }
+}
+} // namespace
+
+// An existing file is named by the path the system finds behind every link on the way, or by
+// the path as given where the system cannot tell. A name that does not open is taken as it
+// stands, unless it is itself a link (one that leads nowhere or round in a loop): where such a
+// link would lead is not followed.
 std::optional<std::string> FileSystem::ResolveLinks(const std::string& Path)
 {
     const std::string full = FullPath(Path);
-    const std::wstring name = Utf16(full);
+    const std::wstring name = LongPath(full);
     const THandle file(CreateFileW(name.c_str(), 0,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -91,16 +114,6 @@ std::optional<std::string> FileSystem::ResolveLinks(const std::string& Path)
             return std::nullopt;
         return full;
     }
-    std::wstring final(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length = GetFinalPathNameByHandleW(
-            file.Get(), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
-        if (length == 0)
-            return std::nullopt;
-        if (length < final.size()) {
-            final.resize(length);
-            return Utf8(WithoutLongPrefix(final));
-        }
-        final.resize(length);
-    }
+    const std::optional<std::wstring> final = FinalPath(file.Get());
+    return final ? Utf8(*final) : full;
 }

@@ -20,17 +20,20 @@ namespace {
 // A sharing violation from another reader of the same file (a second window dealing at the same
 // moment) lasts only as long as its read, so it is tried again for a short while. A file that
 // another program keeps open still fails, this much later.
-constexpr DWORD SharedRetryMilliseconds = 500;
+// The bound is measured on the clock: a Sleep lasts a whole tick of the system's timer, often
+// 15 ms, whatever it was asked for.
+constexpr ULONGLONG SharedRetryMilliseconds = 500;
 constexpr DWORD SharedRetryStep = 5;
 
 HANDLE OpenUnshared(const std::wstring& Name)
 {
-    for (DWORD waited = 0;; waited += SharedRetryStep) {
+    const ULONGLONG start = NowMilliseconds();
+    while (true) {
         // No sharing: nobody else may open the file while it is read.
         const HANDLE handle = CreateFileW(Name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
-            waited >= SharedRetryMilliseconds)
+            NowMilliseconds() - start >= SharedRetryMilliseconds)
             return handle;
         Sleep(SharedRetryStep);
     }

@@ -26,6 +26,27 @@ std::string Utf8(std::wstring_view Text)
     return narrow;
 }
 
+std::wstring LongPath(std::string_view FullPath)
+{
+    // Room for the longest name that a folder may hold under the old limit.
+    constexpr size_t OldLimit = MAX_PATH - 12;
+    std::wstring path = Utf16(FullPath);
+    if (path.size() < OldLimit || path.starts_with(L"\\\\?\\"))
+        return path;
+    for (wchar_t& c : path)
+        c = c == L'/' ? L'\\' : c;
+    if (path.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + path.substr(2);
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
+        return L"\\\\?\\" + path;
+    return path;
+}
+
+unsigned long long NowMilliseconds()
+{
+    return GetTickCount64();
+}
+
 std::string SystemMessage(unsigned long Code)
 {
     wchar_t* buffer = nullptr;

@@ -1,0 +1,112 @@
+#include "platform/Utf16Text.h"
+
+#include <cstdint>
+
+namespace {
+constexpr std::string_view LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view BigEndianMark = "\xFE\xFF";
+
+uint32_t UnitAt(std::string_view bytes, size_t at, bool big)
+{
+    const auto low = static_cast<unsigned char>(bytes[at + (big ? 1 : 0)]);
+    const auto high = static_cast<unsigned char>(bytes[at + (big ? 0 : 1)]);
+    return static_cast<uint32_t>(high) << 8 | low;
+}
+
+void AppendUtf8(std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void AppendUnit(std::string& out, uint32_t unit, bool big)
+{
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += big ? high : low;
+    out += big ? low : high;
+}
+
+// The code point that starts at text[at], and how many bytes it takes. The text is the UTF-8
+// that DecodeUtf16 made, with ASCII edits, so it is well formed.
+uint32_t CodePointAt(std::string_view text, size_t at, size_t& length)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char first = byte(0);
+    length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    if (at + length > text.size()) {
+        length = 1;
+        return 0xFFFD;
+    }
+    if (length == 1)
+        return first;
+    uint32_t c = first & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        c = c << 6 | (byte(i) & 0x3F);
+    return c;
+}
+} // namespace
+
+TTextEncoding EncodingOf(std::string_view bytes)
+{
+    if (bytes.starts_with(LittleEndianMark))
+        return TTextEncoding::Utf16LittleEndian;
+    if (bytes.starts_with(BigEndianMark))
+        return TTextEncoding::Utf16BigEndian;
+    return TTextEncoding::Bytes;
+}
+
+std::optional<std::string> DecodeUtf16(std::string_view bytes, TTextEncoding encoding)
+{
+    const bool big = encoding == TTextEncoding::Utf16BigEndian;
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    std::string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t at = 2; at < bytes.size(); at += 2) {
+        uint32_t c = UnitAt(bytes, at, big);
+        if (c >= 0xDC00 && c < 0xE000)
+            return std::nullopt;
+        if (c >= 0xD800 && c < 0xDC00) {
+            const uint32_t next = at + 2 < bytes.size() ? UnitAt(bytes, at + 2, big) : 0;
+            if (next < 0xDC00 || next >= 0xE000)
+                return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+            at += 2;
+        }
+        AppendUtf8(text, c);
+    }
+    return text;
+}
+
+std::string EncodeUtf16(std::string_view text, TTextEncoding encoding)
+{
+    const bool big = encoding == TTextEncoding::Utf16BigEndian;
+    std::string bytes(big ? BigEndianMark : LittleEndianMark);
+    bytes.reserve(2 + text.size() * 2);
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 1;
+        const uint32_t c = CodePointAt(text, at, length);
+        at += length;
+        if (c < 0x10000) {
+            AppendUnit(bytes, c, big);
+        } else {
+            AppendUnit(bytes, 0xD800 + ((c - 0x10000) >> 10), big);
+            AppendUnit(bytes, 0xDC00 + ((c - 0x10000) & 0x3FF), big);
+        }
+    }
+    return bytes;
+}
