@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
         words: null,
         windows: [], // the open boxes and dialogs, the topmost last
         touch: null,
+        layout: null,
 
         byId: function(id) {
             return document.getElementById(id);
@@ -45,10 +46,15 @@ mergeInto(LibraryManager.library, {
                 .then(response => (response.ok ? response.arrayBuffer() : null))
                 .catch(() => null)
                 .then(layout => {
-                    if (layout)
-                        FS.writeFile("/dragon.pzl", new Uint8Array(layout));
+                    Page.layout = layout;
                     removeRunDependency("dragon.pzl");
                 });
+            // The file goes in once the memory it is kept in exists.
+            Module["preRun"] = [function() {
+                if (Page.layout)
+                    FS.writeFile("/dragon.pzl", new Uint8Array(Page.layout));
+                Page.layout = null;
+            }];
             Module["postRun"] = [function() {
                 Page.started = true;
                 Page.run([["page_start", [], []]], true);
