@@ -88,8 +88,12 @@ mergeInto(LibraryManager.library, {
             area.addEventListener("pointerup", Page.pointerUp);
             area.addEventListener("pointercancel", () => Page.cancelTouch());
             area.addEventListener("mousedown", event => event.preventDefault());
+            // No selection, dragging or context menu on the page; the edit box keeps its own.
             for (const type of ["contextmenu", "dragstart", "selectstart", "dblclick"])
-                document.addEventListener(type, event => event.preventDefault());
+                document.addEventListener(type, event => {
+                    if (event.target.tagName !== "INPUT")
+                        event.preventDefault();
+                });
             document.addEventListener("keydown", Page.keyDown);
             document.addEventListener("pointerdown", Page.outsideMenu, true);
             window.addEventListener("resize", Page.fit);
