@@ -87,8 +87,13 @@ mergeInto(LibraryManager.library, {
             area.addEventListener("pointermove", Page.pointerMove);
             area.addEventListener("pointerup", Page.pointerUp);
             area.addEventListener("pointercancel", () => Page.cancelTouch());
+            area.addEventListener("mousedown", event => event.preventDefault());
+            // No selection, dragging or context menu on the page; the edit box keeps its own.
             for (const type of ["contextmenu", "dragstart", "selectstart", "dblclick"])
-                document.addEventListener(type, event => event.preventDefault());
+                document.addEventListener(type, event => {
+                    if (event.target.tagName !== "INPUT")
+                        event.preventDefault();
+                });
             document.addEventListener("keydown", Page.keyDown);
             document.addEventListener("pointerdown", Page.outsideMenu, true);
             window.addEventListener("resize", Page.fit);
@@ -142,10 +147,16 @@ mergeInto(LibraryManager.library, {
             Page.mouse("page_mouse_down", event.button, event);
         },
 
+        // A button pressed or released while another is held comes as a movement that names
+        // the button; the game sees it as the press or release it is.
+        buttonBits: [1, 4, 2],
         pointerMove: function(event) {
             if (event.pointerType === "touch")
                 return Page.moveTouch(event);
-            Page.mouse("page_mouse_move", 0, event);
+            if (event.button < 0 || event.button > 2)
+                return Page.mouse("page_mouse_move", 0, event);
+            const pressed = (event.buttons & Page.buttonBits[event.button]) !== 0;
+            Page.mouse(pressed ? "page_mouse_down" : "page_mouse_up", event.button, event);
         },
 
         pointerUp: function(event) {
