@@ -52,6 +52,12 @@ test('the menu holds its items in order, with their captions, separators and key
       ['U1', '元に戻す(U)', 'F10'], '-', ['X1', '終了(X)', '']]);
     const titles = await game.eval(`['G1', 'H1'].map((id) => document.getElementById(id).textContent)`);
     assert.deepEqual(titles, ['ゲーム(G)', 'ヘルプ(H)']);
+    // Greyed items look greyed: their captions are drawn in another colour than live ones.
+    const colours = await game.eval(`['N1', 'R1', 'O1', 'U1', 'G1', 'H1'].map((id) => {
+      const e = document.getElementById(id); return getComputedStyle(e.querySelector('span') ?? e).color; })`);
+    const [live, r1, o1, u1, g1, h1] = colours;
+    for (const greyed of [r1, o1, u1]) assert.notEqual(greyed, live, 'a greyed item is not greyed');
+    assert.notEqual(h1, g1, 'ヘルプ(H) is not greyed');
     await game.screenshot('desktop-menu');
     // A greyed item does nothing when clicked.
     await game.page.clickElement('#R1');

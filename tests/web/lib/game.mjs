@@ -90,9 +90,13 @@ export class Game {
 
   eval(expression) { return this.page.eval(expression); }
 
-  // Lets the page finish what the last event started.
+  // Lets the page finish what the last event started: the game's calls (a wait for the results'
+  // lock among them) have ended, or one of them waits for a box or dialog to be answered. The
+  // page script's Page.busy tells; the page shows no such mark of its own.
   async settle() {
     await this.eval('new Promise((r) => setTimeout(r, 0))');
+    await this.page.waitFor(`typeof Page === 'undefined' || !Page.busy ||
+                             document.body.dataset.modal !== '0'`);
   }
 
   // What the window shows: caption, menu states, open windows, repaints.

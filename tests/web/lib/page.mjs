@@ -122,10 +122,14 @@ export class Page {
 
   // A key pressed and released, by its DOM key name (F3, Enter, Escape, a letter...).
   async key(key, modifiers = 0) {
-    const code = virtualKeys[key] ?? key.toUpperCase().charCodeAt(0);
+    // Letters and digits have their own virtual key codes; other characters go by their text.
+    const letter = /^[A-Za-z]$/.test(key), digit = /^[0-9]$/.test(key);
+    const code = virtualKeys[key] ?? (letter || digit ? key.toUpperCase().charCodeAt(0) : 0);
     const text = keyTexts[key] ?? (key.length === 1 ? key : undefined);
-    const common = { key, code: key.length === 1 ? `Key${key.toUpperCase()}` : key,
-                     windowsVirtualKeyCode: code, nativeVirtualKeyCode: code, modifiers };
+    const domCode = letter ? `Key${key.toUpperCase()}` : digit ? `Digit${key}`
+                  : key.length === 1 ? '' : key;
+    const common = { key, code: domCode, windowsVirtualKeyCode: code, nativeVirtualKeyCode: code,
+                     modifiers };
     await this.send('Input.dispatchKeyEvent',
       { type: text ? 'keyDown' : 'rawKeyDown', ...common, ...(text ? { text, unmodifiedText: text } : {}) });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
