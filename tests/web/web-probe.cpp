@@ -8,10 +8,13 @@
 //   solve [K]       takes K pairs (all by default) away in the deal's order
 //   deadend         starts the first game that the model's own play leads into a dead end and
 //                   plays it there; prints "game N" first
-//   free I          the I-th free tile, counted in the board's order: prints "point X Y"
+//   free I          the I-th free tile that a point picks, in the board's order: prints
+//                   "point X Y"
 //   blocked I       the same for a tile that is not free
 //   blank           a point beside all tiles: prints "point X Y"
-//   move X Y | click X Y | right X Y    the pointer events of the play area
+//   move X Y        the pointer moved to (X, Y) of the play area
+//   click X Y       the pointer moved there and the left button pressed and released
+//   right X Y       the same with the right button
 //   picture FILE    writes the play area as it was last shown: 612 x 510 RGBA bytes, top row first
 //   scorefile FILE  copies what the game has written to score.ini so far (nothing: an empty file)
 //
@@ -144,25 +147,25 @@ private:
         Pointer("click", *point);
     }
 
+    // The Index-th of the free or the blocked tiles that a point picks, in the board's order.
     void PrintTile(bool Free, int32_t Index)
     {
         if (!FGame.Board())
             throw std::runtime_error("no board");
-        const auto tiles = Free ? FreeTiles(*FGame.Board()) : BlockedTiles(*FGame.Board());
-        if (Index < 0 || static_cast<size_t>(Index) >= tiles.size())
-            throw std::runtime_error("no such tile");
-        const auto point = PointOn(FGame, tiles[Index]);
-        if (!point)
-            throw std::runtime_error("no point picks that tile");
-        Print("point", *point);
+        for (const TXYZ& tile : Free ? FreeTiles(*FGame.Board()) : BlockedTiles(*FGame.Board()))
+            if (const auto point = PointOn(FGame, tile); point && Index-- == 0) {
+                Print("point", *point);
+                return;
+            }
+        throw std::runtime_error("no such tile");
     }
 
+    // As a real pointer does it: a click comes after a movement to its point.
     void Pointer(const std::string& Kind, TPoint Point)
     {
-        if (Kind == "move") {
-            FGame.AreaImageMouseMove(Point.X, Point.Y);
+        FGame.AreaImageMouseMove(Point.X, Point.Y);
+        if (Kind == "move")
             return;
-        }
         const TMouseButton button = Kind == "right" ? TMouseButton::Right : TMouseButton::Left;
         Print(Kind.c_str(), Point);
         FGame.AreaImageMouseDown(button, Point.X, Point.Y);
