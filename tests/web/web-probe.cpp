@@ -2,7 +2,10 @@
 // clicks, so that the browser tests can give the page the same clicks and compare what it shows
 // with the picture the Linux game paints.
 //
-//   web-probe COMMAND...      (run in the folder of dragon.pzl; score.ini goes to a scratch folder)
+//   web-probe [--score FILE] COMMAND...
+//
+// It runs in the folder of dragon.pzl; score.ini lies in a scratch folder, where --score puts a
+// copy of FILE before the game starts.
 //
 //   game N          starts game N
 //   solve [K]       takes K pairs (all by default) away in the deal's order
@@ -212,9 +215,14 @@ private:
 int main(int argc, char** argv)
 {
     try {
+        std::vector<std::string> args(argv + 1, argv + argc);
         const TempDir scores("web-probe-");
+        if (args.size() >= 2 && args[0] == "--score") {
+            WriteBytes(scores.Path() / "score.ini", ReadBytes(args[1]));
+            args.erase(args.begin(), args.begin() + 2);
+        }
         TProbe probe(scores.Path());
-        probe.Run({argv + 1, argv + argc});
+        probe.Run(args);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "web-probe: " << error.what() << "\n";

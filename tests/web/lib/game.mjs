@@ -4,7 +4,7 @@
 // The ids are those the page promises in the header of src/web/page.js.
 
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Page, sleep } from './page.mjs';
 import { StaticServer } from './server.mjs';
@@ -40,6 +40,13 @@ export function nativeScoreFile(scratch, ...commands) {
   const file = join(scratch, `score-${process.pid}-${Date.now()}.ini`);
   runProbe(...commands, 'scorefile', file);
   return readFileSync(file, 'utf8');
+}
+
+// The same, starting from a score.ini that holds Text.
+export function nativeScoreFileFrom(scratch, text, ...commands) {
+  const seed = join(scratch, `seed-${process.pid}-${Date.now()}.ini`);
+  writeFileSync(seed, text);
+  return nativeScoreFile(scratch, '--score', seed, ...commands);
 }
 
 export function screenshotPath(name) {
