@@ -25,6 +25,23 @@ TForm1::~TForm1()
     FGame.FormDestroy();
 }
 
+namespace {
+// What a box answers while the page is being left. The one Yes / No box is the end-of-game
+// question, which the browser's own question has answered.
+int LeavingAnswer(TButtons Buttons)
+{
+    switch (Buttons) {
+    case TButtons::YesNo:
+        return mrYes;
+    case TButtons::OkCancel:
+        return mrCancel;
+    case TButtons::Ok:
+        break;
+    }
+    return mrOk;
+}
+} // namespace
+
 template <typename THandler> void TForm1::Guarded(THandler&& Handler)
 {
     if (FClosed)
@@ -76,14 +93,16 @@ void TForm1::AreaImageMouseUp(TMouseButton Button, int32_t X, int32_t Y)
     Guarded([&] { FGame.AreaImageMouseUp(Button, X, Y); });
 }
 
+void TForm1::SetLeaving(bool Leaving)
+{
+    FLeaving = Leaving;
+    WebStorage::SetWaitsAllowed(!Leaving);
+}
+
 void TForm1::PageLeave()
 {
-    FLeaving = true;
-    WebStorage::SetWaitsAllowed(false);
     bool canClose = true;
     Guarded([&] { FGame.FormCloseQuery(canClose); });
-    WebStorage::SetWaitsAllowed(true);
-    FLeaving = false;
 }
 
 void TForm1::ShowPicture(const TPicture& Picture)
@@ -111,7 +130,7 @@ int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, 
 {
     // Nothing can be shown to a page that is going away: the browser has asked already.
     if (FLeaving)
-        return Buttons == TButtons::YesNo ? mrYes : mrOk;
+        return LeavingAnswer(Buttons);
     const int buttons = Buttons == TButtons::Ok ? 0 : Buttons == TButtons::OkCancel ? 1 : 2;
     return js_message_box(Text.c_str(), Caption.c_str(), buttons, Icon == TBoxIcon::Stop ? 1 : 0,
                           DefaultButton);
@@ -120,7 +139,7 @@ int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, 
 std::optional<int32_t> TForm1::RunGameNumberDialog()
 {
     Randomize();
-    while (true) {
+    while (!FLeaving) {
         const std::unique_ptr<char, decltype(&std::free)> entry(
             js_number_dialog(OfferedGameNumber().c_str()), &std::free);
         if (!entry)
@@ -131,6 +150,8 @@ std::optional<int32_t> TForm1::RunGameNumberDialog()
             return number;
         }
     }
+    js_dialog_close();
+    return std::nullopt;
 }
 
 int TForm1::RunScoreDialog(const TScore& Score)
@@ -143,7 +164,7 @@ int TForm1::RunScoreDialog(const TScore& Score)
         texts.TotalWins.c_str(),   texts.TotalLosses.c_str(),   texts.TotalRate.c_str(),
         texts.LongestWins.c_str(), texts.LongestLosses.c_str(), texts.CurrentRun.c_str()};
     const char* const* shown = labels;
-    while (true) {
+    while (!FLeaving) {
         switch (js_score_dialog(shown)) {
         case 1:
             return mrOk;
@@ -159,6 +180,8 @@ int TForm1::RunScoreDialog(const TScore& Score)
             return mrCancel;
         }
     }
+    js_dialog_close();
+    return mrCancel;
 }
 
 void TForm1::CloseWindow()

@@ -22,8 +22,11 @@ public:
     void AreaImageMouseMove(int32_t X, int32_t Y);
     void AreaImageMouseDown(TMouseButton Button, int32_t X, int32_t Y);
     void AreaImageMouseUp(TMouseButton Button, int32_t X, int32_t Y);
-    // The page is being left after the browser's own question: the game ends as on Yes to the
-    // end-of-game question, at once, without a box and without waiting.
+    // While the page is being left, after the browser's own question, nothing waits: a box is
+    // answered at once as leaving answers it (Yes to the end-of-game question, OK, Cancel), a
+    // dialog as by its close box, and results are written without waiting for other tabs.
+    void SetLeaving(bool Leaving);
+    // The game ends as on Yes to the end-of-game question. Called while leaving.
     void PageLeave();
 
     const TGame& Game() const { return FGame; }

@@ -48,6 +48,12 @@ EMSCRIPTEN_KEEPALIVE void page_mouse_up(int Button, int X, int Y)
     Form()->AreaImageMouseUp(ButtonOf(Button), X, Y);
 }
 
+// Leaving: 1 while the page is being left, 0 after. Callable while the game waits for a box.
+EMSCRIPTEN_KEEPALIVE void page_leaving(int Leaving)
+{
+    Form()->SetLeaving(Leaving != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void page_leave()
 {
     Form()->PageLeave();

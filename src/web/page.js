@@ -272,12 +272,21 @@ mergeInto(LibraryManager.library, {
             }
         },
 
-        // Nothing may wait now: the game ends at once, as on Yes to its question. A game in a
-        // call (a box open) cannot be entered and is left as it is.
+        // Nothing may wait now. An open box or dialog is answered as leaving answers it, which
+        // lets the game's call run to its end at once (a win or a dead end shown in a box is
+        // counted then); and the game ends as on Yes to its question. A game waiting for
+        // another tab's lock is left as it is.
         pageHide: function() {
-            if (!Page.started || Page.busy || Page.closed || !Page.hasBoard)
+            if (!Page.started || Page.closed)
                 return;
-            ccall("page_leave", null, [], []);
+            // Called straight, not through ccall, which would take over the promise of the
+            // game's waiting call.
+            Module["_page_leaving"](1);
+            for (let i = 0; i < 4 && Page.windows.length; ++i)
+                Page.topWindow().leave();
+            if (Page.hasBoard && !Asyncify.currData)
+                Module["_page_leave"]();
+            Module["_page_leaving"](0);
         },
 
         // --- Boxes and dialogs ----------------------------------------------------------------
@@ -314,6 +323,8 @@ mergeInto(LibraryManager.library, {
         ],
         // What Esc and the close box give: the only button, Cancel, or No.
         boxEscapes: [1, 2, 7],
+        // What leaving the page gives: OK, Cancel, or Yes to the end-of-game question.
+        boxLeavings: [1, 2, 6],
 
         messageBox: function(text, caption, buttons, icon, defaultButton, done) {
             const box = Page.byId("MessageBox");
@@ -340,6 +351,7 @@ mergeInto(LibraryManager.library, {
             Page.byId("MessageBoxClose").onclick = () => finish(Page.boxEscapes[buttons]);
             Page.openWindow({
                 element: box,
+                leave: () => finish(Page.boxLeavings[buttons]),
                 key: event => {
                     if (event.key === "Enter") {
                         event.preventDefault();
@@ -393,7 +405,8 @@ mergeInto(LibraryManager.library, {
             edit.value = offered;
             Page.waiting = done;
             if (dialog.hidden) {
-                Page.openWindow({element: dialog, key: Page.dialogKey});
+                Page.openWindow({element: dialog, key: Page.dialogKey,
+                                 leave: () => Page.byId("TForm2Close").click()});
                 edit.focus();
                 edit.select();
             }
@@ -408,7 +421,8 @@ mergeInto(LibraryManager.library, {
                 Page.scoreLabels.forEach((id, i) => (Page.byId(id).textContent = texts[i]));
             Page.waiting = done;
             if (dialog.hidden) {
-                Page.openWindow({element: dialog, key: Page.dialogKey});
+                Page.openWindow({element: dialog, key: Page.dialogKey,
+                                 leave: () => Page.byId("TForm3Close").click()});
                 Page.byId("OkButton").focus();
             }
         },
