@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config
           fonts-ipafont-gothic xvfb xauth x11-utils xdotool imagemagick
           clang libclang-rt-14-dev
           g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales zip
-          emscripten nodejs python3)
+          emscripten nodejs python3 chromium)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
