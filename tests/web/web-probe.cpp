@@ -83,7 +83,8 @@ private:
     int32_t NextNumber() { return std::stoi(Next()); }
     bool NumberFollows() const
     {
-        return FAt < FArgs.size() && FArgs[FAt].find_first_not_of("0123456789") == std::string::npos;
+        return FAt < FArgs.size() &&
+               FArgs[FAt].find_first_not_of("0123456789") == std::string::npos;
     }
 
     void RunCommand(const std::string& Command)
