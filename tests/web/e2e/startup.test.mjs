@@ -87,7 +87,8 @@ test('F10 and F5 are greyed: they do nothing, and F5 does not reload the page', 
     assert.equal(await game.eval('window.stillThisPage'), true, 'F5 reloaded the page');
     assert.equal(firstDifference(await game.pixels(), picture), null);
     // With a removal made, F10 is live and undoes it.
-    const [first, second] = clicksOf(runProbe('game', started.title.split('#')[1], 'solve', 1));
+    const number = started.title.split('#')[1];
+    const [first, second] = clicksOf(runProbe('game', number, 'solve', 1));
     await game.play([first, second]);
     assert.equal((await game.state()).items.U1, true);
     await game.key('F10');
@@ -96,6 +97,26 @@ test('F10 and F5 are greyed: they do nothing, and F5 does not reload the page', 
     assert.equal(firstDifference(await game.pixels(), picture), null);
     await game.key('F5');
     assert.equal(await game.eval('window.stillThisPage'), true, 'F5 reloaded the page');
+  } finally {
+    await game.close();
+  }
+});
+
+test('the hand over a free tile, the arrow elsewhere', async () => {
+  const game = await Game.open(browser);
+  try {
+    await game.select(9);
+    const cursor = () => game.eval(`getComputedStyle(document.getElementById('AreaImage')).cursor`);
+    const [free] = runProbe('game', 9, 'free', 0);
+    const [blocked] = runProbe('game', 9, 'blocked', 0);
+    const [blank] = runProbe('game', 9, 'blank');
+    await game.moveArea(free.x, free.y);
+    assert.equal(await cursor(), 'pointer');
+    await game.moveArea(blocked.x, blocked.y);
+    assert.equal(await cursor(), 'default');
+    await game.moveArea(free.x, free.y);
+    await game.moveArea(blank.x, blank.y);
+    assert.equal(await cursor(), 'default');
   } finally {
     await game.close();
   }
