@@ -21,6 +21,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
 done
 [ "${1:-}" = "--" ] && shift
 
+"$root/scripts/deps.sh"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPORAMINA_BENCH=ON \
     "${cmake_args[@]}" >/dev/null
 cmake --build "$dir" --target poramina-bench -j "$(nproc)"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or the folder given as the first argument, with any further
-# arguments passed to cmake).
+# arguments passed to cmake). BUILD_TARGETS names the targets to build (all by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
 dir=${1:-$root/build}
 shift || true
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+targets=()
+for target in ${BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

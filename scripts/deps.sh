@@ -10,17 +10,24 @@ packages=(cmake ninja-build g++ pkg-config
           fonts-ipafont-gothic xvfb xauth x11-utils xdotool imagemagick
           clang libclang-rt-14-dev
           g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales zip
+          time procps unzip
           emscripten nodejs python3 chromium)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
+# One question to dpkg for all of them: every script starts with this one.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+            sed -n 's/ install ok installed$//p' || true)
 missing=()
 for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$p")
+    grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+    if [ ${#sudo_cmd[@]} -gt 0 ] && ! command -v sudo >/dev/null; then
+        echo "scripts/deps.sh: missing ${missing[*]}; run this as root to install them" >&2
+        exit 1
+    fi
     echo "installing: ${missing[*]}"
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \

@@ -2,10 +2,15 @@
 # Measures the game's start-up under Xvfb: the time from starting it to its first painted frame,
 # and its peak resident memory. Each run starts the game on a fresh screen, polls the screen until
 # the play area's green shows, ends the game and reads /usr/bin/time's report.
-#   scripts/startup.sh [RUNS]        (run from the repository; builds nothing)
+#   scripts/startup.sh [RUNS]        (measures build/bin/poramina; builds nothing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
+if [ ! -x "$root/build/bin/poramina" ]; then
+    echo "scripts/startup.sh: build/bin/poramina has not been built (./run or scripts/build.sh)" >&2
+    exit 1
+fi
+"$root/scripts/deps.sh" # Xvfb, ImageMagick's import, pkill and /usr/bin/time
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi

@@ -26,6 +26,7 @@ constexpr int ExitUsage = 2;
 constexpr const char* Usage =
     "usage: poramina-deal LAYOUT NUMBER\n"
     "       poramina-deal --check LAYOUT FIRST LAST\n"
+    "       poramina-deal --help | -h | --version\n"
     "\n"
     "The first form prints \"attempts A draws D\" and the 72 pairs of game NUMBER (1 to 1000000)\n"
     "in the order they were dealt, one a line: x1 y1 z1 x2 y2 z2 kind. Taking the pairs away in\n"

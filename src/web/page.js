@@ -6,8 +6,13 @@
 //   document.title                 the caption: "ポラミナ", "ポラミナ #n"
 //   body[data-ready="1"]           the main window has been created and has painted
 //   body[data-modal]               how many boxes and dialogs are open (0 when none)
+//   body[data-busy]                "1" while the game is in a call (a box or dialog open, or
+//                                  waiting for the results' lock), "0" once it has returned;
+//                                  input is dropped while it is "1"
 //   #AreaImage[data-paints]        counts the repaints of the play area (612 x 510 canvas)
-//   #G1 #H1, #N1 #S1 #R1 #T1 #O1 #U1 #X1   the menu and its items (disabled = greyed)
+//   #G1 #H1, #N1 #S1 #R1 #T1 #O1 #U1 #X1   the menu and its items (disabled = greyed);
+//                                  #G1Menu is the open menu's list (hidden when closed)
+//   touch on #AreaImage            a tap is a click; a press held for 500 ms a right click
 //   #MessageBox                    a message box (role=dialog): #MessageBoxCaption,
 //                                  #MessageBoxText, #MessageBoxIcon (shown for the stop sign),
 //                                  #MessageBoxClose and the buttons #MessageBoxOk,
@@ -70,15 +75,18 @@ mergeInto(LibraryManager.library, {
         run: function(calls, force) {
             if (!force && (Page.busy || Page.closed || !Page.started))
                 return false;
-            Page.busy = true;
+            Page.setBusy(true);
             let chain = Promise.resolve();
             // (No destructuring here: emscripten's library preprocessor garbles it.)
             for (const call of calls)
                 chain = chain.then(() => ccall(call[0], null, call[1], call[2], {async: true}));
-            chain.catch(error => console.error(error)).then(() => {
-                Page.busy = false;
-            });
+            chain.catch(error => console.error(error)).then(() => Page.setBusy(false));
             return true;
+        },
+
+        setBusy: function(busy) {
+            Page.busy = busy;
+            document.body.dataset.busy = busy ? "1" : "0";
         },
 
         listen: function() {

@@ -88,6 +88,7 @@ TEST(DealTool, HelpAndVersion)
         EXPECT_EQ(run.Status, 0) << option;
         EXPECT_THAT(run.Out, FullyMatches("usage: poramina-deal LAYOUT NUMBER\n"
                                           "       poramina-deal --check LAYOUT FIRST LAST\n"
+                                          "       poramina-deal --help \\| -h \\| --version\n"
                                           "(.|\n)*"))
             << option;
         EXPECT_EQ(run.Err, "") << option;

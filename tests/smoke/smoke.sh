@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Starts the game in a real X window, deals a game with F2 and takes a screenshot.
-#   smoke.sh GAME_FOLDER SCREENSHOT
-# Run under xvfb-run. The game is started from GAME_FOLDER, where its layout lies.
+#   smoke.sh GAME_FOLDER SCREENSHOT [PROGRAM]
+# Run under xvfb-run. The game (PROGRAM, ./poramina by default) is started from GAME_FOLDER,
+# where its layout lies.
 set -euo pipefail
 folder=$1
 shot=$2
+program=${3:-./poramina}
 
 cd "$folder"
-./poramina &
+"$program" &
 game=$!
 trap 'kill $game 2>/dev/null || true' EXIT
 

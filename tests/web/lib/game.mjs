@@ -97,12 +97,11 @@ export class Game {
 
   eval(expression) { return this.page.eval(expression); }
 
-  // Lets the page finish what the last event started: the game's calls (a wait for the results'
-  // lock among them) have ended, or one of them waits for a box or dialog to be answered. The
-  // page script's Page.busy tells; the page shows no such mark of its own.
+  // Lets the page finish what the last event started: the game has returned from its calls (a
+  // wait for the results' lock among them), or one of them waits for a box or dialog.
   async settle() {
     await this.eval('new Promise((r) => setTimeout(r, 0))');
-    await this.page.waitFor(`typeof Page === 'undefined' || !Page.busy ||
+    await this.page.waitFor(`document.body.dataset.busy !== '1' ||
                              document.body.dataset.modal !== '0'`);
   }
 
