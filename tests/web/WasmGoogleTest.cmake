@@ -13,7 +13,8 @@ endif()
 find_program(PORAMINA_NODE NAMES node nodejs REQUIRED)
 
 # Under node the suites run on the POSIX side of the file layer, over node's own file system
-# (NODERAWFS), and find the files the build puts beside them from their .js file's folder. The
+# (NODERAWFS), which keeps no extended attributes, and find the files the build puts beside them
+# from their .js file's folder. The
 # page's side (platform/web: localStorage and Web Locks) needs a browser and is tested there.
 function(add_node_variant library)
     get_target_property(sources ${library} SOURCES)
@@ -32,6 +33,9 @@ function(add_node_variant library)
         endif()
         list(APPEND node_sources ${source})
     endforeach()
+    if(library STREQUAL "poramina_model")
+        list(APPEND node_sources ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NodeExtendedAttributes.cpp)
+    endif()
     add_library(${library}_node STATIC EXCLUDE_FROM_ALL ${node_sources})
     foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS)
         get_target_property(value ${library} ${property})
@@ -56,8 +60,11 @@ set(wasm_excluded_tests
     "ExecutableFolder.HoldsTheRunningProgram"
     # Threads: the WebAssembly builds, the page's as these, have none.
     "CheckDealRange.ChecksEveryNumber" "IniFileTest.WriterWaitsForTheUpdateThatHoldsTheLock"
-    # Special files: node's file system makes no FIFO.
+    # What node's file system lacks: FIFOs, extended attributes, hard links, and locks that hold
+    # (emscripten's flock always succeeds at once).
     "IniFileTest.NonRegularFilesAreNeitherReadNorReplaced"
+    "IniFileTest.ExtendedAttributesOfTheFileAreKept" "IniFileTest.HardLinkedFileStaysOneFile"
+    "IniFileTest.UpdateThatWaitedInVainWritesNothing"
 )
 list(JOIN wasm_excluded_tests ":" wasm_excluded_filter)
 
