@@ -10,20 +10,7 @@ if(NOT CMAKE_CROSSCOMPILING)
     return()
 endif()
 
-# make-layout, and the deal tool that the Windows one is compared with, built for this machine.
-include(ExternalProject)
-set(host_dir ${CMAKE_BINARY_DIR}/host)
-set(PORAMINA_HOST_MAKE_LAYOUT ${host_dir}/bin/make-layout)
-set(PORAMINA_HOST_DEAL_TOOL ${host_dir}/bin/poramina-deal)
-ExternalProject_Add(host_tools
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${host_dir}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DPORAMINA_GUI=OFF -DPORAMINA_BENCH=OFF
-               -DPORAMINA_TESTS=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target make-layout poramina-deal
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${PORAMINA_HOST_MAKE_LAYOUT} ${PORAMINA_HOST_DEAL_TOOL}
-    INSTALL_COMMAND "")
+include(${CMAKE_CURRENT_LIST_DIR}/HostTools.cmake)
 
 # Every Windows program that the tests start goes through Wine, in a prefix of this build folder
 # that is made on first use, with a Japanese locale.

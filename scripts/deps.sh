@@ -10,7 +10,8 @@ packages=(cmake ninja-build g++ pkg-config
           fonts-ipafont-gothic xvfb xauth x11-utils xdotool imagemagick
           clang libclang-rt-14-dev
           g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales zip
-          time procps unzip acl)
+          time procps unzip acl
+          emscripten nodejs python3 chromium)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -1,0 +1,197 @@
+#include "GameForm.h"
+
+#include "Page.h"
+#include "Texts.h"
+#include "platform/Random.h"
+#include "platform/web/Storage.h"
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+// The bytes of resources/tiles.bmp, made by the build.
+extern const unsigned char TileSheet[];
+extern const size_t TileSheetSize;
+
+TPicture BuiltInTileSheet()
+{
+    return DecodeBitmap8(std::string_view(reinterpret_cast<const char*>(TileSheet), TileSheetSize));
+}
+
+TForm1::TForm1() : FGame(*this, BuiltInTileSheet()) {}
+
+TForm1::~TForm1()
+{
+    FGame.FormDestroy();
+}
+
+namespace {
+// What a box answers while the page is being left. The one Yes / No box is the end-of-game
+// question, which the browser's own question has answered.
+int LeavingAnswer(TButtons Buttons)
+{
+    switch (Buttons) {
+    case TButtons::YesNo:
+        return mrYes;
+    case TButtons::OkCancel:
+        return mrCancel;
+    case TButtons::Ok:
+        break;
+    }
+    return mrOk;
+}
+} // namespace
+
+template <typename THandler> void TForm1::Guarded(THandler&& Handler)
+{
+    if (FClosed)
+        return;
+    try {
+        Handler();
+    } catch (const std::exception& error) {
+        ShowException(error.what());
+    }
+    if (!FClosed)
+        js_set_board(FGame.Board() != nullptr);
+}
+
+void TForm1::ShowException(const char* Message)
+{
+    ShowMessageBox(ErrorBoxText(Message), ApplicationTitle, TButtons::Ok, TBoxIcon::Stop, mrNone);
+}
+
+void TForm1::FormCreate()
+{
+    Guarded([this] { FGame.FormCreate(); });
+    js_ready();
+}
+
+void TForm1::MenuClick(std::string_view Name)
+{
+    using THandler = void (TGame::*)();
+    static constexpr std::pair<std::string_view, THandler> Items[] = {
+        {"N1", &TGame::N1Click}, {"S1", &TGame::S1Click}, {"R1", &TGame::R1Click},
+        {"T1", &TGame::T1Click}, {"O1", &TGame::O1Click}, {"U1", &TGame::U1Click},
+        {"X1", &TGame::X1Click}, {"H1", &TGame::H1Click}};
+    for (const auto& [name, handler] : Items)
+        if (name == Name)
+            Guarded([this, handler = handler] { (FGame.*handler)(); });
+}
+
+void TForm1::AreaImageMouseMove(int32_t X, int32_t Y)
+{
+    Guarded([&] { FGame.AreaImageMouseMove(X, Y); });
+}
+
+void TForm1::AreaImageMouseDown(TMouseButton Button, int32_t X, int32_t Y)
+{
+    Guarded([&] { FGame.AreaImageMouseDown(Button, X, Y); });
+}
+
+void TForm1::AreaImageMouseUp(TMouseButton Button, int32_t X, int32_t Y)
+{
+    Guarded([&] { FGame.AreaImageMouseUp(Button, X, Y); });
+}
+
+void TForm1::SetLeaving(bool Leaving)
+{
+    FLeaving = Leaving;
+    WebStorage::SetWaitsAllowed(!Leaving);
+}
+
+void TForm1::PageLeave()
+{
+    bool canClose = true;
+    Guarded([&] { FGame.FormCloseQuery(canClose); });
+}
+
+void TForm1::ShowPicture(const TPicture& Picture)
+{
+    js_show_picture(Picture.Bits(), Picture.Width(), Picture.Height());
+}
+
+void TForm1::SetCaption(const std::string& Caption)
+{
+    js_set_caption(Caption.c_str());
+}
+
+void TForm1::SetItemEnabled(TMenuItem Item, bool Enabled)
+{
+    js_set_item_enabled(Item == TMenuItem::R1 ? "R1" : "U1", Enabled ? 1 : 0);
+}
+
+void TForm1::SetAreaCursor(TCursor Cursor)
+{
+    js_set_area_cursor(Cursor == TCursor::Hand ? 1 : 0);
+}
+
+int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, TButtons Buttons,
+                           TBoxIcon Icon, int DefaultButton)
+{
+    // Nothing can be shown to a page that is going away: the browser has asked already.
+    if (FLeaving)
+        return LeavingAnswer(Buttons);
+    const int buttons = Buttons == TButtons::Ok ? 0 : Buttons == TButtons::OkCancel ? 1 : 2;
+    return js_message_box(Text.c_str(), Caption.c_str(), buttons, Icon == TBoxIcon::Stop ? 1 : 0,
+                          DefaultButton);
+}
+
+std::optional<int32_t> TForm1::RunGameNumberDialog()
+{
+    Randomize();
+    while (!FLeaving) {
+        const std::unique_ptr<char, decltype(&std::free)> entry(
+            js_number_dialog(OfferedGameNumber().c_str()), &std::free);
+        if (!entry)
+            return std::nullopt;
+        int32_t number = 0;
+        if (CheckGameNumber(entry.get(), number)) {
+            js_dialog_close();
+            return number;
+        }
+    }
+    js_dialog_close();
+    return std::nullopt;
+}
+
+int TForm1::RunScoreDialog(const TScore& Score)
+{
+    const TScoreTexts texts =
+        ScoreTexts(Score.SinceStartWins, Score.SinceStartLosses, Score.Wins, Score.Losses,
+                   Score.MaxWinStreak, Score.MaxLoseStreak, Score.Streak);
+    const char* const labels[] = {
+        texts.Wins.c_str(),        texts.Losses.c_str(),        texts.Rate.c_str(),
+        texts.TotalWins.c_str(),   texts.TotalLosses.c_str(),   texts.TotalRate.c_str(),
+        texts.LongestWins.c_str(), texts.LongestLosses.c_str(), texts.CurrentRun.c_str()};
+    const char* const* shown = labels;
+    while (!FLeaving) {
+        switch (js_score_dialog(shown)) {
+        case 1:
+            return mrOk;
+        case 3:
+            if (ShowMessageBox("成績を消去します", "警告", TButtons::OkCancel, TBoxIcon::None,
+                               mrOk) == mrOk) {
+                js_dialog_close();
+                return mrNo;
+            }
+            shown = nullptr;
+            break;
+        default:
+            return mrCancel;
+        }
+    }
+    js_dialog_close();
+    return mrCancel;
+}
+
+void TForm1::CloseWindow()
+{
+    bool canClose = true;
+    FGame.FormCloseQuery(canClose);
+    if (!canClose)
+        return;
+    FGame.FormDestroy();
+    FClosed = true;
+    js_set_board(0);
+    js_game_closed();
+}

@@ -1,0 +1,538 @@
+// The page of the game: the one script that owns the document. The game (C++) reaches the page
+// only through the js_* functions below, declared in Page.h; the page reaches the game only
+// through the exported page_* functions of main.cpp. Input waits while the game is in a call.
+//
+// What tests can rely on:
+//   document.title                 the caption: "ポラミナ", "ポラミナ #n"
+//   body[data-ready="1"]           the main window has been created and has painted
+//   body[data-modal]               how many boxes and dialogs are open (0 when none)
+//   body[data-busy]                "1" while the game is in a call (a box or dialog open, or
+//                                  waiting for the results' lock), "0" once it has returned;
+//                                  input is dropped while it is "1"
+//   #AreaImage[data-paints]        counts the repaints of the play area (612 x 510 canvas)
+//   #G1 #H1, #N1 #S1 #R1 #T1 #O1 #U1 #X1   the menu and its items (disabled = greyed);
+//                                  #G1Menu is the open menu's list (hidden when closed)
+//   touch on #AreaImage            a tap is a click; a press held for 500 ms a right click
+//   #MessageBox                    a message box (role=dialog): #MessageBoxCaption,
+//                                  #MessageBoxText, #MessageBoxIcon (shown for the stop sign),
+//                                  #MessageBoxClose and the buttons #MessageBoxOk,
+//                                  #MessageBoxCancel, #MessageBoxYes, #MessageBoxNo
+//   #TForm2                        the game number dialog: #NumberEdit, #OKButton, #TForm2Close
+//   #TForm3                        the results dialog: #wLabel #lLabel #wRateLabel #twLabel
+//                                  #tlLabel #tRateLabel #rwLabel #rlLabel #nLabel, #OkButton,
+//                                  #ClearButton, #TForm3Close
+//   #Closed                        shown once the game has been closed; #PlayAgain reloads
+//   hidden                         a box or dialog that is not open has the hidden attribute
+
+mergeInto(LibraryManager.library, {
+    $Page__deps: ["$FS"],
+    $Page__postset: "Page.init();",
+    $Page: {
+        started: false,
+        busy: false,
+        closed: false,
+        hasBoard: false,
+        paints: 0,
+        image: null,
+        words: null,
+        windows: [], // the open boxes and dialogs, the topmost last
+        touch: null,
+        layout: null,
+
+        byId: function(id) {
+            return document.getElementById(id);
+        },
+
+        init: function() {
+            addRunDependency("dragon.pzl");
+            // A layout that cannot be fetched is simply not there: the game says so when a game
+            // starts, as it does for a missing file.
+            fetch("dragon.pzl")
+                .then(response => (response.ok ? response.arrayBuffer() : null))
+                .catch(() => null)
+                .then(layout => {
+                    Page.layout = layout;
+                    removeRunDependency("dragon.pzl");
+                });
+            // The file goes in once the memory it is kept in exists.
+            Module["preRun"] = [function() {
+                if (Page.layout)
+                    FS.writeFile("/dragon.pzl", new Uint8Array(Page.layout));
+                Page.layout = null;
+            }];
+            Module["postRun"] = [function() {
+                Page.started = true;
+                Page.run([["page_start", [], []]], true);
+            }];
+            Page.listen();
+            Page.fit();
+            if ("serviceWorker" in navigator)
+                navigator.serviceWorker.register("sw.js").catch(() => {});
+        },
+
+        // Runs the calls into the game one after the other; dropped while the game is in a call
+        // (a box is open) or has been closed. Returns whether they run.
+        run: function(calls, force) {
+            if (!force && (Page.busy || Page.closed || !Page.started))
+                return false;
+            Page.setBusy(true);
+            let chain = Promise.resolve();
+            // (No destructuring here: emscripten's library preprocessor garbles it.)
+            for (const call of calls)
+                chain = chain.then(() => ccall(call[0], null, call[1], call[2], {async: true}));
+            chain.catch(error => console.error(error)).then(() => Page.setBusy(false));
+            return true;
+        },
+
+        setBusy: function(busy) {
+            Page.busy = busy;
+            document.body.dataset.busy = busy ? "1" : "0";
+        },
+
+        listen: function() {
+            const area = Page.byId("AreaImage");
+            area.addEventListener("pointerdown", Page.pointerDown);
+            area.addEventListener("pointermove", Page.pointerMove);
+            area.addEventListener("pointerup", Page.pointerUp);
+            area.addEventListener("pointercancel", () => Page.cancelTouch());
+            area.addEventListener("mousedown", event => event.preventDefault());
+            // No selection, dragging or context menu on the page; the edit box keeps its own.
+            for (const type of ["contextmenu", "dragstart", "selectstart", "dblclick"])
+                document.addEventListener(type, event => {
+                    if (event.target.tagName !== "INPUT")
+                        event.preventDefault();
+                });
+            document.addEventListener("keydown", Page.keyDown);
+            document.addEventListener("pointerdown", Page.outsideMenu, true);
+            window.addEventListener("resize", Page.fit);
+            window.addEventListener("beforeunload", Page.beforeUnload);
+            window.addEventListener("pagehide", Page.pageHide);
+            Page.byId("G1").addEventListener("click", () => Page.toggleMenu());
+            for (const item of document.querySelectorAll("#G1Menu [role=menuitem]"))
+                item.addEventListener("click", () => Page.menuClick(item.id));
+            for (const button of document.querySelectorAll("button"))
+                button.addEventListener("mousedown", event => event.preventDefault());
+            Page.byId("PlayAgain").addEventListener("click", () => location.reload());
+            Page.listenDialogs();
+        },
+
+        // The play area, scaled as a whole to the room below the menu. The browser scales it
+        // pixel for pixel; a whole number of device pixels for each of the picture's is kept
+        // where that loses little of the room.
+        fit: function() {
+            const area = Page.byId("AreaImage");
+            const menu = Page.byId("MainMenu1");
+            const ratio = window.devicePixelRatio || 1;
+            const room = Math.min(window.innerWidth / area.width,
+                                  (window.innerHeight - menu.offsetHeight) / area.height);
+            let scale = room * ratio;
+            if (Math.floor(scale) >= 1 && Math.floor(scale) / scale >= 0.85)
+                scale = Math.floor(scale);
+            area.style.width = Math.round(area.width * scale) / ratio + "px";
+            area.style.height = Math.round(area.height * scale) / ratio + "px";
+        },
+
+        // The point of the picture under the event.
+        pointOf: function(event) {
+            const area = Page.byId("AreaImage");
+            const box = area.getBoundingClientRect();
+            return [Math.floor((event.clientX - box.left) * area.width / box.width),
+                    Math.floor((event.clientY - box.top) * area.height / box.height)];
+        },
+
+        mouse: function(name, button, event) {
+            const point = Page.pointOf(event);
+            if (name === "page_mouse_move")
+                return Page.run([[name, ["number", "number"], point]]);
+            return Page.run([[name, ["number", "number", "number"], [button].concat(point)]]);
+        },
+
+        pointerDown: function(event) {
+            event.preventDefault();
+            if (event.pointerType === "touch")
+                return Page.startTouch(event);
+            event.target.setPointerCapture(event.pointerId);
+            Page.mouse("page_mouse_down", event.button, event);
+        },
+
+        // A button pressed or released while another is held comes as a movement that names
+        // the button; the game sees it as the press or release it is.
+        buttonBits: [1, 4, 2],
+        pointerMove: function(event) {
+            if (event.pointerType === "touch")
+                return Page.moveTouch(event);
+            if (event.button < 0 || event.button > 2)
+                return Page.mouse("page_mouse_move", 0, event);
+            const pressed = (event.buttons & Page.buttonBits[event.button]) !== 0;
+            Page.mouse(pressed ? "page_mouse_down" : "page_mouse_up", event.button, event);
+        },
+
+        pointerUp: function(event) {
+            if (event.pointerType === "touch")
+                return Page.endTouch(event);
+            Page.mouse("page_mouse_up", event.button, event);
+        },
+
+        // A tap is the pointer moved to the point and a left click there; a long press is a
+        // right click. A finger that wanders off is neither.
+        longPressMs: 500,
+        startTouch: function(event) {
+            if (Page.touch)
+                return;
+            const touch = {id: event.pointerId, x: event.clientX, y: event.clientY, event: event};
+            touch.timer = setTimeout(() => {
+                Page.touch = null;
+                const press = ["number", "number", "number"];
+                const right = [2].concat(Page.pointOf(touch.event));
+                Page.run([["page_mouse_down", press, right], ["page_mouse_up", press, right]]);
+            }, Page.longPressMs);
+            Page.touch = touch;
+        },
+
+        moveTouch: function(event) {
+            const touch = Page.touch;
+            if (touch && touch.id === event.pointerId &&
+                Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > 10)
+                Page.cancelTouch();
+        },
+
+        endTouch: function(event) {
+            const touch = Page.touch;
+            if (!touch || touch.id !== event.pointerId)
+                return;
+            Page.cancelTouch();
+            const point = Page.pointOf(touch.event);
+            const left = [0].concat(point);
+            const press = ["number", "number", "number"];
+            Page.run([["page_mouse_move", ["number", "number"], point],
+                      ["page_mouse_down", press, left], ["page_mouse_up", press, left]]);
+        },
+
+        cancelTouch: function() {
+            if (Page.touch)
+                clearTimeout(Page.touch.timer);
+            Page.touch = null;
+        },
+
+        // --- The menu -----------------------------------------------------------------------
+        shortcuts: {F2: "N1", F3: "S1", F4: "T1", F5: "O1", F10: "U1"},
+
+        menuOpen: function() {
+            return !Page.byId("G1Menu").hidden;
+        },
+
+        toggleMenu: function(open) {
+            if (Page.busy || Page.closed)
+                return;
+            const menu = Page.byId("G1Menu");
+            menu.hidden = open === undefined ? !menu.hidden : !open;
+            Page.byId("G1").classList.toggle("open", !menu.hidden);
+        },
+
+        // A click outside the open menu only closes it.
+        outsideMenu: function(event) {
+            if (!Page.menuOpen() || event.target.closest("#G1, #G1Menu"))
+                return;
+            Page.toggleMenu(false);
+            event.preventDefault();
+            event.stopPropagation();
+        },
+
+        menuClick: function(name) {
+            Page.toggleMenu(false);
+            const item = Page.byId(name);
+            if (!item || item.disabled)
+                return;
+            Page.run([["page_menu", ["string"], [name]]]);
+        },
+
+        keyDown: function(event) {
+            const key = event.key;
+            if (key in Page.shortcuts || key === "F1")
+                event.preventDefault(); // never the browser's find, reload, help or menu
+            if (Page.windows.length)
+                return Page.topWindow().key(event);
+            if (key === "Enter" || key === " ")
+                event.preventDefault();
+            if (Page.busy || Page.closed)
+                return;
+            if (event.altKey && key.toLowerCase() === "g") {
+                event.preventDefault();
+                return Page.toggleMenu(true);
+            }
+            if (Page.menuOpen()) {
+                if (key === "Escape")
+                    return Page.toggleMenu(false);
+                const item = document.querySelector(
+                    '#G1Menu [data-key="' + key.toUpperCase().replace(/[^A-Z]/g, "") + '"]');
+                if (item)
+                    Page.menuClick(item.id);
+                return;
+            }
+            if (key in Page.shortcuts && !event.altKey && !event.ctrlKey)
+                Page.menuClick(Page.shortcuts[key]);
+        },
+
+        beforeUnload: function(event) {
+            if (Page.hasBoard && !Page.closed) {
+                event.preventDefault();
+                event.returnValue = "";
+            }
+        },
+
+        // Nothing may wait now. An open box or dialog is answered as leaving answers it, which
+        // lets the game's call run to its end at once (a win or a dead end shown in a box is
+        // counted then); and the game ends as on Yes to its question. A game waiting for
+        // another tab's lock is left as it is.
+        pageHide: function() {
+            if (!Page.started || Page.closed)
+                return;
+            // Called straight, not through ccall, which would take over the promise of the
+            // game's waiting call.
+            Module["_page_leaving"](1);
+            for (let i = 0; i < 4 && Page.windows.length; ++i)
+                Page.topWindow().leave();
+            if (Page.hasBoard && !Asyncify.currData)
+                Module["_page_leave"]();
+            Module["_page_leaving"](0);
+        },
+
+        // --- Boxes and dialogs ----------------------------------------------------------------
+        topWindow: function() {
+            return Page.windows[Page.windows.length - 1];
+        },
+
+        openWindow: function(entry) {
+            Page.toggleMenu(false);
+            Page.cancelTouch();
+            Page.windows.push(entry);
+            entry.element.hidden = false;
+            Page.stackWindows();
+        },
+
+        closeWindow: function(element) {
+            element.hidden = true;
+            Page.windows = Page.windows.filter(entry => entry.element !== element);
+            Page.stackWindows();
+        },
+
+        stackWindows: function() {
+            const layer = Page.byId("ModalLayer");
+            Page.windows.forEach((entry, i) => (entry.element.style.zIndex = 10 + 2 * i));
+            layer.hidden = Page.windows.length === 0;
+            layer.style.zIndex = 9 + 2 * (Page.windows.length - 1);
+            document.body.dataset.modal = String(Page.windows.length);
+        },
+
+        boxButtons: [
+            [["Ok", "OK", 1]],
+            [["Ok", "OK", 1], ["Cancel", "キャンセル", 2]],
+            [["Yes", "はい", 6], ["No", "いいえ", 7]],
+        ],
+        // What Esc and the close box give: the only button, Cancel, or No.
+        boxEscapes: [1, 2, 7],
+        // What leaving the page gives: OK, Cancel, or Yes to the end-of-game question.
+        boxLeavings: [1, 2, 6],
+
+        messageBox: function(text, caption, buttons, icon, defaultButton, done) {
+            const box = Page.byId("MessageBox");
+            Page.byId("MessageBoxCaption").textContent = caption;
+            Page.byId("MessageBoxText").textContent = text;
+            Page.byId("MessageBoxIcon").hidden = icon !== 1;
+            const row = Page.byId("MessageBoxButtons");
+            row.replaceChildren();
+            const finish = result => {
+                Page.closeWindow(box);
+                done(result);
+            };
+            let focused = null;
+            for (const choice of Page.boxButtons[buttons]) {
+                const name = choice[0], label = choice[1], result = choice[2];
+                const button = document.createElement("button");
+                button.id = "MessageBox" + name;
+                button.textContent = label;
+                button.addEventListener("click", () => finish(result));
+                row.appendChild(button);
+                if (!focused || result === defaultButton)
+                    focused = button;
+            }
+            Page.byId("MessageBoxClose").onclick = () => finish(Page.boxEscapes[buttons]);
+            Page.openWindow({
+                element: box,
+                leave: () => finish(Page.boxLeavings[buttons]),
+                key: event => {
+                    if (event.key === "Enter") {
+                        event.preventDefault();
+                        const target = row.contains(document.activeElement) ? document.activeElement
+                                                                            : focused;
+                        target.click();
+                    } else if (event.key === "Escape") {
+                        event.preventDefault();
+                        finish(Page.boxEscapes[buttons]);
+                    }
+                },
+            });
+            focused.focus();
+        },
+
+        // The two dialogs take neither Enter nor Esc.
+        dialogKey: function(event) {
+            if (event.key === "Enter" || event.key === "Escape")
+                event.preventDefault();
+        },
+
+        waiting: null, // what the open dialog's buttons answer to
+
+        listenDialogs: function() {
+            const answer = value => {
+                const done = Page.waiting;
+                Page.waiting = null;
+                if (done)
+                    done(value);
+            };
+            Page.byId("OKButton").addEventListener("click", () =>
+                answer(Page.byId("NumberEdit").value));
+            Page.byId("TForm2Close").addEventListener("click", () => {
+                Page.closeWindow(Page.byId("TForm2"));
+                answer(null);
+            });
+            Page.byId("OkButton").addEventListener("click", () => {
+                Page.closeWindow(Page.byId("TForm3"));
+                answer(1);
+            });
+            Page.byId("TForm3Close").addEventListener("click", () => {
+                Page.closeWindow(Page.byId("TForm3"));
+                answer(2);
+            });
+            Page.byId("ClearButton").addEventListener("click", () => answer(3));
+        },
+
+        numberDialog: function(offered, done) {
+            const dialog = Page.byId("TForm2");
+            const edit = Page.byId("NumberEdit");
+            edit.value = offered;
+            Page.waiting = done;
+            if (dialog.hidden) {
+                Page.openWindow({element: dialog, key: Page.dialogKey,
+                                 leave: () => Page.byId("TForm2Close").click()});
+                edit.focus();
+                edit.select();
+            }
+        },
+
+        scoreLabels: ["wLabel", "lLabel", "wRateLabel", "twLabel", "tlLabel", "tRateLabel",
+                      "rwLabel", "rlLabel", "nLabel"],
+
+        scoreDialog: function(texts, done) {
+            const dialog = Page.byId("TForm3");
+            if (texts)
+                Page.scoreLabels.forEach((id, i) => (Page.byId(id).textContent = texts[i]));
+            Page.waiting = done;
+            if (dialog.hidden) {
+                Page.openWindow({element: dialog, key: Page.dialogKey,
+                                 leave: () => Page.byId("TForm3Close").click()});
+                Page.byId("OkButton").focus();
+            }
+        },
+
+        closeDialog: function() {
+            for (const id of ["TForm2", "TForm3"])
+                if (!Page.byId(id).hidden)
+                    Page.closeWindow(Page.byId(id));
+        },
+
+        showPicture: function(pixels, width, height) {
+            const area = Page.byId("AreaImage");
+            const context = area.getContext("2d");
+            if (!Page.image || Page.image.width !== width || Page.image.height !== height) {
+                Page.image = context.createImageData(width, height);
+                Page.words = new Uint32Array(Page.image.data.buffer);
+            }
+            // 0xAARRGGBB words to the canvas's R, G, B, A bytes.
+            const source = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height);
+            const target = Page.words;
+            for (let i = 0; i < source.length; ++i) {
+                const v = source[i];
+                target[i] = 0xff000000 | (v & 0xff) << 16 | (v & 0xff00) | (v >>> 16 & 0xff);
+            }
+            context.putImageData(Page.image, 0, 0);
+            area.dataset.paints = String(++Page.paints);
+        },
+
+        gameClosed: function() {
+            Page.closed = true;
+            Page.toggleMenu(false);
+            document.body.classList.add("closed");
+            Page.byId("Closed").hidden = false;
+        },
+
+        // A malloc'ed copy of a text, for the game to free.
+        newText: function(text) {
+            const size = lengthBytesUTF8(text) + 1;
+            const copy = _malloc(size);
+            stringToUTF8(text, copy, size);
+            return copy;
+        },
+    },
+
+    js_show_picture__deps: ["$Page"],
+    js_show_picture: function(pixels, width, height) {
+        Page.showPicture(pixels, width, height);
+    },
+
+    js_set_caption__deps: ["$Page"],
+    js_set_caption: function(caption) {
+        document.title = UTF8ToString(caption);
+    },
+
+    js_set_item_enabled__deps: ["$Page"],
+    js_set_item_enabled: function(name, enabled) {
+        Page.byId(UTF8ToString(name)).disabled = !enabled;
+    },
+
+    js_set_area_cursor__deps: ["$Page"],
+    js_set_area_cursor: function(hand) {
+        Page.byId("AreaImage").classList.toggle("hand", !!hand);
+    },
+
+    js_set_board__deps: ["$Page"],
+    js_set_board: function(exists) {
+        Page.hasBoard = !!exists;
+    },
+
+    js_message_box__deps: ["$Page"],
+    js_message_box: function(text, caption, buttons, icon, defaultButton) {
+        const t = UTF8ToString(text), c = UTF8ToString(caption);
+        return Asyncify.handleSleep(wakeUp =>
+            Page.messageBox(t, c, buttons, icon, defaultButton, wakeUp));
+    },
+
+    js_number_dialog__deps: ["$Page"],
+    js_number_dialog: function(offered) {
+        const text = UTF8ToString(offered);
+        return Asyncify.handleSleep(wakeUp => Page.numberDialog(text, entry =>
+            wakeUp(entry === null ? 0 : Page.newText(entry))));
+    },
+
+    js_score_dialog__deps: ["$Page"],
+    js_score_dialog: function(texts) {
+        const labels = texts ? Page.scoreLabels.map((_, i) =>
+            UTF8ToString(HEAPU32[(texts >> 2) + i])) : null;
+        return Asyncify.handleSleep(wakeUp => Page.scoreDialog(labels, wakeUp));
+    },
+
+    js_dialog_close__deps: ["$Page"],
+    js_dialog_close: function() {
+        Page.closeDialog();
+    },
+
+    js_game_closed__deps: ["$Page"],
+    js_game_closed: function() {
+        Page.gameClosed();
+    },
+
+    js_ready__deps: ["$Page"],
+    js_ready: function() {
+        document.body.dataset.ready = "1";
+    },
+});

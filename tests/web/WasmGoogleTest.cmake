@@ -1,0 +1,81 @@
+# The model's and the game flow's GoogleTest suites in WebAssembly, run under node. GoogleTest is
+# built from Debian's sources (libgtest-dev) with emcc; nothing is downloaded.
+
+if(NOT TARGET GTest::gtest)
+    set(PORAMINA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (libgtest-dev)")
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${PORAMINA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    foreach(library gtest gtest_main gmock gmock_main)
+        target_compile_options(${library} PRIVATE -w)
+    endforeach()
+endif()
+
+find_program(PORAMINA_NODE NAMES node nodejs REQUIRED)
+
+# Under node the suites run on the POSIX side of the file layer, over node's own file system
+# (NODERAWFS), which keeps no extended attributes, and find the files the build puts beside them
+# from their .js file's folder. The
+# page's side (platform/web: localStorage and Web Locks) needs a browser and is tested there.
+function(add_node_variant library)
+    get_target_property(sources ${library} SOURCES)
+    get_target_property(folder ${library} SOURCE_DIR)
+    set(node_sources)
+    foreach(source ${sources})
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+        if(source MATCHES "/platform/web/ExecutableFolder.cpp$")
+            set(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NodeExecutableFolder.cpp)
+        elseif(source MATCHES "/platform/web/")
+            # The POSIX file of the same name, where there is one; the rest serves the page only.
+            string(REPLACE "/platform/web/" "/platform/posix/" source ${source})
+            if(NOT EXISTS ${source})
+                continue()
+            endif()
+        endif()
+        list(APPEND node_sources ${source})
+    endforeach()
+    if(library STREQUAL "poramina_model")
+        list(APPEND node_sources ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NodeExtendedAttributes.cpp)
+    endif()
+    add_library(${library}_node STATIC EXCLUDE_FROM_ALL ${node_sources})
+    foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS)
+        get_target_property(value ${library} ${property})
+        if(value)
+            set_target_properties(${library}_node PROPERTIES ${property} "${value}")
+        endif()
+    endforeach()
+endfunction()
+add_node_variant(poramina_model)
+add_node_variant(poramina_play)
+target_link_libraries(poramina_play_node PUBLIC poramina_model_node)
+
+# Tests that cannot run in WebAssembly under node, each group with its reason. They run in every
+# native build.
+set(wasm_excluded_tests
+    # Child processes: node's WebAssembly has no fork or exec, so no death test, no run of the
+    # deal tool or of a copy of the test program.
+    "*DeathTest.*" "DealTool*.*" "ExecutableFolder.NamesAFolderOfJapaneseCharactersAndBlanks"
+    # Looking up the program's own exports by name: WebAssembly has no dynamic linker here.
+    "Generator.BothFunctionsAreExportedByName"
+    # The program file is the .js that node runs, not an executable of the test's name.
+    "ExecutableFolder.HoldsTheRunningProgram"
+    # Threads: the WebAssembly builds, the page's as these, have none.
+    "CheckDealRange.ChecksEveryNumber" "IniFileTest.WriterWaitsForTheUpdateThatHoldsTheLock"
+    # What node's file system lacks: FIFOs, extended attributes, hard links, and locks that hold
+    # (emscripten's flock always succeeds at once).
+    "IniFileTest.NonRegularFilesAreNeitherReadNorReplaced"
+    "IniFileTest.ExtendedAttributesOfTheFileAreKept" "IniFileTest.HardLinkedFileStaysOneFile"
+    "IniFileTest.UpdateThatWaitedInVainWritesNothing"
+)
+list(JOIN wasm_excluded_tests ":" wasm_excluded_filter)
+
+# Target runs under node with the real file system (NODERAWFS); node 20 would fetch the .wasm
+# as a URL, which fails for a path, unless its fetch is turned off.
+function(add_wasm_suite target)
+    set(node_command ${PORAMINA_NODE} --no-experimental-fetch)
+    target_compile_options(${target} PRIVATE -include ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NoDeathTests.h)
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${node_command}")
+    add_test(NAME ${target}.wasm
+             COMMAND ${node_command} $<TARGET_FILE:${target}>
+                     --gtest_filter=-${wasm_excluded_filter} ${ARGN})
+endfunction()

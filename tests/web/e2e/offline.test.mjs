@@ -1,0 +1,67 @@
+// Once the game has been opened, it starts and plays with the network gone: the service worker
+// serves the whole site. And the site is self-contained: nothing from another origin, no inline
+// script under its policy, a manifest to install it with.
+
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { Browser } from '../lib/chromium.mjs';
+import { Game, clicksOf, runProbe } from '../lib/game.mjs';
+
+let browser;
+before(async () => { browser = await Browser.launch(); });
+after(async () => { await browser?.close(); });
+
+test('the game starts and plays offline after a first visit', async () => {
+  const game = await Game.open(browser);
+  try {
+    await game.page.waitFor('navigator.serviceWorker.ready.then(() => true)', 20000);
+    await game.server.stop();
+    const before = game.server.requests.length;
+    await game.load();
+    assert.equal(game.server.requests.length, before);
+    assert.equal(await game.eval('navigator.serviceWorker.controller !== null'), true);
+    await game.select(21);
+    const [a, b] = clicksOf(runProbe('game', 21, 'solve', 1));
+    const paints = (await game.state()).paints;
+    await game.play([a, b]);
+    const s = await game.state();
+    assert.equal(s.items.U1, true, 'no pair was removed offline');
+    assert.ok(s.paints > paints);
+    await game.screenshot('desktop-offline');
+  } finally {
+    await game.close();
+  }
+});
+
+test('the page loads only from its own origin, under a strict policy, and can be installed', async () => {
+  const violations = `window.violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective));`;
+  const game = await Game.open(browser, { before: violations });
+  try {
+    const urls = [];
+    game.browser.listen((e) => {
+      if (e.sessionId === game.page.sessionId && e.method === 'Network.requestWillBeSent')
+        urls.push(e.params.request.url);
+    });
+    await game.page.send('Network.enable');
+    await game.load();
+    await game.select(2);
+    await game.play(clicksOf(runProbe('game', 2, 'solve', 1)));
+    assert.ok(urls.length > 0);
+    for (const url of urls)
+      assert.ok(url.startsWith(game.server.url) || url.startsWith('data:'), `loaded ${url}`);
+    assert.deepEqual(await game.eval('window.violations'), []);
+    const policy = await game.eval(`document.querySelector('meta[http-equiv="Content-Security-Policy"]')
+      ?.content ?? ''`);
+    assert.match(policy, /default-src 'none'/);
+    assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'/);
+    assert.equal(await game.eval('document.querySelectorAll("script:not([src])").length'), 0);
+    const manifest = await game.eval(`fetch(document.querySelector('link[rel=manifest]').href)
+      .then((r) => r.json())`);
+    assert.equal(manifest.name, 'ポラミナ');
+    for (const icon of manifest.icons)
+      assert.equal(await game.eval(`fetch(${JSON.stringify(icon.src)}).then((r) => r.ok)`), true, icon.src);
+  } finally {
+    await game.close();
+  }
+});

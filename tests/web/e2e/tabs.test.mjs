@@ -1,0 +1,52 @@
+// Two tabs of the game share score.ini as two windows share the file: each result starts from
+// what storage holds, so neither tab's loss is lost.
+
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Browser } from '../lib/chromium.mjs';
+import { Game, clicksOf, nativeScoreFile, runProbe } from '../lib/game.mjs';
+
+let browser, scratch;
+before(async () => {
+  browser = await Browser.launch();
+  scratch = mkdtempSync(join(tmpdir(), 'poramina-web-tabs-'));
+});
+after(async () => {
+  await browser?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+async function loseByDeadEnd(game, lines) {
+  await game.page.send('Page.bringToFront');
+  await game.select(Number(lines[0].text));
+  await game.play(clicksOf(lines));
+  assert.equal((await game.waitBox()).text, '手詰まりです');
+  await game.answer('OK');
+}
+
+test('two tabs each losing a game: LOSE=2', async () => {
+  const first = await Game.open(browser);
+  const second = await first.openTab();
+  try {
+    const lines = runProbe('deadend');
+    // Both tabs have read the results before either game ends.
+    await loseByDeadEnd(first, lines);
+    assert.match(await second.storage(), /LOSE=1/);
+    await loseByDeadEnd(second, lines);
+    const both = nativeScoreFile(scratch, 'deadend', 'deadend');
+    assert.match(both, /LOSE=2/);
+    assert.equal(await first.storage(), both);
+    // Each tab's own counts stay its own; the totals are what storage holds.
+    await second.key('F4');
+    const shown = await second.eval(`['lLabel', 'tlLabel', 'nLabel'].map((id) =>
+      document.getElementById(id).textContent)`);
+    assert.deepEqual(shown, ['1', '2', '2 連敗中']);
+    await second.screenshot('desktop-second-tab-results');
+  } finally {
+    await second.close();
+    await first.close();
+  }
+});

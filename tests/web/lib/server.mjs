@@ -1,0 +1,64 @@
+// A static file server on 127.0.0.1 at a free port, as any static host serves the site: files of
+// one folder with their content types, nothing else. A test may hide some files (404) and stop
+// the server to take the network away.
+
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.ico': 'image/x-icon',
+  '.svg': 'image/svg+xml', '.txt': 'text/plain; charset=utf-8',
+};
+
+export class StaticServer {
+  // Root: the folder served. Hidden: paths such as "/dragon.pzl" answered 404.
+  static async start(root, { hidden = [] } = {}) {
+    const server = new StaticServer(root, new Set(hidden));
+    await new Promise((resolve) => server.http.listen(0, '127.0.0.1', resolve));
+    server.url = `http://127.0.0.1:${server.http.address().port}/`;
+    return server;
+  }
+
+  constructor(root, hidden) {
+    this.root = root;
+    this.hidden = hidden;
+    this.requests = [];
+    this.sockets = new Set();
+    this.http = createServer((request, response) => this.serve(request, response));
+    this.http.on('connection', (socket) => {
+      this.sockets.add(socket);
+      socket.on('close', () => this.sockets.delete(socket));
+    });
+  }
+
+  async serve(request, response) {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    this.requests.push(path);
+    const file = normalize(join(this.root, path.endsWith('/') ? path + 'index.html' : path));
+    if (this.hidden.has(path) || !file.startsWith(normalize(this.root))) {
+      response.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, {
+        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+        'Cache-Control': 'no-cache',
+      });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  }
+
+  // Closes the port and every open connection: the site is then out of reach.
+  async stop() {
+    const closed = new Promise((resolve) => this.http.close(resolve));
+    for (const socket of this.sockets) socket.destroy();
+    await closed;
+  }
+}
