@@ -25,9 +25,15 @@ function(add_node_variant library)
         if(source MATCHES "/platform/web/ExecutableFolder.cpp$")
             set(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NodeExecutableFolder.cpp)
         elseif(source MATCHES "/platform/web/")
-            # The POSIX file of the same name, where there is one; the rest serves the page only.
-            string(REPLACE "/platform/web/" "/platform/posix/" source ${source})
-            if(NOT EXISTS ${source})
+            # The POSIX or shared file of the same name, where there is one; the rest serves the
+            # page only.
+            string(REPLACE "/platform/web/" "/platform/posix/" posix ${source})
+            string(REPLACE "/platform/web/" "/platform/" shared ${source})
+            if(EXISTS ${posix})
+                set(source ${posix})
+            elseif(EXISTS ${shared})
+                set(source ${shared})
+            else()
                 continue()
             endif()
         endif()

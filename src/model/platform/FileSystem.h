@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,15 @@ enum class TReadResult {
 // that name. A file longer than MaxBytes, also one that grows past it while it is read, is
 // Unreadable. Content is unspecified unless the result is Read.
 TReadResult ReadWholeFile(const std::string& Path, size_t MaxBytes, std::string& Content);
+
+// Whether Path names a regular file of more than Limit bytes: one that ReadWholeFile refuses for
+// its size alone.
+bool IsLargerThan(const std::string& Path, size_t Limit);
+
+// Hands the bytes of the file at Path to Consume in parts, in order, until the file ends or
+// Consume returns false, so that a file of any size goes by in bounded memory. False when the
+// file cannot be opened.
+bool ReadInParts(const std::string& Path, const std::function<bool(std::string_view)>& Consume);
 
 // The file that Path finally names: symbolic links are followed until a name that is not a link
 // (it need not exist). A relative link target is taken from the folder of the link. The result

@@ -6,8 +6,6 @@
 #include "platform/Utf16Text.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace {
@@ -130,19 +128,6 @@ std::string_view Unquoted(std::string_view value)
     return value;
 }
 
-std::filesystem::path PathOf(const std::string& utf8)
-{
-    const auto* name = reinterpret_cast<const char8_t*>(utf8.data());
-    return std::filesystem::path(std::u8string_view(name, utf8.size()));
-}
-
-bool IsLargerThan(const std::string& path, size_t limit)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(PathOf(path), error);
-    return !error && std::filesystem::is_regular_file(PathOf(path), error) && size > limit;
-}
-
 // A key of a file too large to be held whole, found by the rules of FindKey while the file goes
 // by in parts, so that only one line at a time is held. A line longer than a part is no key.
 class TLargeFileSearch
@@ -154,12 +139,10 @@ public:
 
     std::optional<int32_t> In(const std::string& path)
     {
-        std::ifstream in(PathOf(path), std::ios::binary);
-        std::string part(64 * 1024, '\0');
-        while (in && !FDone) {
-            in.read(part.data(), static_cast<std::streamsize>(part.size()));
-            Feed(std::string_view(part).substr(0, static_cast<size_t>(in.gcount())));
-        }
+        FileSystem::ReadInParts(path, [this](std::string_view part) {
+            Feed(part);
+            return !FDone;
+        });
         if (!FDone)
             EndLine();
         return FValue;
@@ -333,7 +316,8 @@ int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
     std::string read;
     if (!FLocked) {
         const auto result = FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read);
-        if (result == FileSystem::TReadResult::Unreadable && IsLargerThan(FFileName, MaxFileBytes))
+        if (result == FileSystem::TReadResult::Unreadable &&
+            FileSystem::IsLargerThan(FFileName, MaxFileBytes))
             return ReadFromLargeFile(FFileName, section, key).value_or(defaultValue);
         if (result != FileSystem::TReadResult::Read)
             return defaultValue;
