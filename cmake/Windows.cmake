@@ -23,12 +23,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 if(PORAMINA_TESTS)
-    set(PORAMINA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (libgtest-dev)")
-    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    add_subdirectory(${PORAMINA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    # Its own code is not held to this project's warning flags. It names its targets GTest::gtest,
-    # GTest::gtest_main and so on, as the installed package does.
-    foreach(library gtest gtest_main gmock gmock_main)
-        target_compile_options(${library} PRIVATE -w)
-    endforeach()
+    include(${CMAKE_CURRENT_LIST_DIR}/GoogleTestFromSource.cmake)
 endif()

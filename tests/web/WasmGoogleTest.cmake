@@ -1,14 +1,6 @@
-# The model's and the game flow's GoogleTest suites in WebAssembly, run under node. GoogleTest is
-# built from Debian's sources (libgtest-dev) with emcc; nothing is downloaded.
+# The model's and the game flow's GoogleTest suites in WebAssembly, run under node.
 
-if(NOT TARGET GTest::gtest)
-    set(PORAMINA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (libgtest-dev)")
-    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    add_subdirectory(${PORAMINA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    foreach(library gtest gtest_main gmock gmock_main)
-        target_compile_options(${library} PRIVATE -w)
-    endforeach()
-endif()
+include(${PROJECT_SOURCE_DIR}/cmake/GoogleTestFromSource.cmake)
 
 find_program(PORAMINA_NODE NAMES node nodejs REQUIRED)
 
