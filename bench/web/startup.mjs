@@ -1,8 +1,10 @@
 // Time from navigation to the first painted play area: the game's site against a bare page with a
-// 612 x 510 canvas filled green, in the same headless Chromium, each load in a fresh browser
-// context (nothing cached: a first visit) and then reloaded (a later visit). Both pages are
-// timed alike: the first drawing call on the canvas, then the next animation frame, which is
-// when the picture is on its way to the screen; performance.now() counts from the navigation.
+// 612 x 510 canvas filled green, in the same headless Chromium, each in a fresh browser context
+// (nothing cached), in the three loads below, each once the one before has settled. Both pages
+// are timed alike: the first drawing call on the canvas, then the next
+// animation frame, which is when the picture is on its way to the screen; performance.now()
+// counts from the navigation. The game's page paints its first picture before the game has
+// loaded, so the time until the game takes input (body[data-ready="1"]) is given as well.
 //
 //   node bench/web/startup.mjs SITE_DIR [RUNS]
 
@@ -30,53 +32,80 @@ const hook = `(() => {
       return result;
     };
   }
+  new MutationObserver(() => {
+    if (document.body?.dataset.ready === '1' && window.gameReady === undefined)
+      window.gameReady = performance.now();
+  }).observe(document, { subtree: true, attributes: true,
+                          attributeFilter: ["data-ready"] });
 })();`;
+
+// The three loads: the first visit, a later visit in a new tab (the site in the browser's cache
+// and its service worker installed), and that tab reloaded, which also takes the old page down.
+const loads = ['first visit', 'later visit', 'reload'];
+
+async function timeLoad(page) {
+  const { frame } = await page.waitFor('window.firstPicture', 20000);
+  // The bare page is ready with its picture.
+  const ready = await page.waitFor(`document.body.dataset.ready === undefined ?
+    window.firstPicture.frame : window.gameReady`, 20000);
+  // Where the time went: the moment the last file needed had arrived.
+  const arrived = await page.eval(`Math.max(...performance.getEntriesByType('resource')
+    .map((e) => e.responseEnd), performance.getEntriesByType('navigation')[0].responseEnd)`);
+  return { frame, arrived, ready };
+}
+
+async function openTab(browser, contextId) {
+  const page = await Page.open(browser, { contextId });
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: hook });
+  return page;
+}
 
 async function measure(browser, url) {
   const { browserContextId } = await browser.send('Target.createBrowserContext');
-  const page = await Page.open(browser, { contextId: browserContextId });
   try {
-    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: hook });
-    const times = [];
-    for (const load of ['first', 'again']) {
-      if (load === 'first') await page.goto(url);
-      else await page.reload();
-      const { frame } = await page.waitFor('window.firstPicture', 20000);
-      // Where the time went: the moment the last file needed had arrived.
-      const arrived = await page.eval(`Math.max(...performance.getEntriesByType('resource')
-        .map((e) => e.responseEnd), performance.getEntriesByType('navigation')[0].responseEnd)`);
-      times.push({ frame, arrived });
-    }
+    const first = await openTab(browser, browserContextId);
+    await first.goto(url);
+    const times = [await timeLoad(first)];
+    await first.close();
+    const later = await openTab(browser, browserContextId);
+    await later.goto(url);
+    times.push(await timeLoad(later));
+    await later.reload();
+    times.push(await timeLoad(later));
+    await later.close();
     return times;
   } finally {
-    await page.close();
     await browser.send('Target.disposeBrowserContext', { browserContextId });
   }
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const perLoad = () => loads.map(() => []);
 
 const browser = await Browser.launch();
 const game = await StaticServer.start(site);
 const bare = await StaticServer.start(bareDir);
 try {
-  const results = { game: [[], []], bare: [[], []] };
-  const arrived = { game: [[], []], bare: [[], []] };
+  const results = { game: perLoad(), bare: perLoad() };
+  const arrived = { game: perLoad(), bare: perLoad() };
+  const ready = perLoad();
   await measure(browser, bare.url + 'bare.html'); // warms the browser itself up
   for (let run = 0; run < runs; ++run)
     for (const [name, url] of [['bare', bare.url + 'bare.html'], ['game', game.url]]) {
-      const [first, again] = await measure(browser, url);
-      results[name][0].push(first.frame);
-      results[name][1].push(again.frame);
-      arrived[name][0].push(first.arrived);
-      arrived[name][1].push(again.arrived);
+      const times = await measure(browser, url);
+      times.forEach((time, i) => {
+        results[name][i].push(time.frame);
+        arrived[name][i].push(time.arrived);
+        if (name === 'game') ready[i].push(time.ready);
+      });
     }
-  for (const [i, load] of ['first visit', 'reload'].entries()) {
+  for (const [i, load] of loads.entries()) {
     const g = median(results.game[i]), b = median(results.bare[i]);
     console.log(`${load.padEnd(12)} game ${g.toFixed(1)} ms, bare page ${b.toFixed(1)} ms: ` +
                 `${(g / b).toFixed(2)} x (median of ${runs}; target at most 1.5 x); ` +
                 `files all in at ${median(arrived.game[i]).toFixed(1)} and ` +
-                `${median(arrived.bare[i]).toFixed(1)} ms`);
+                `${median(arrived.bare[i]).toFixed(1)} ms; the game ready for input at ` +
+                `${median(ready[i]).toFixed(1)} ms`);
   }
 } finally {
   await game.stop();

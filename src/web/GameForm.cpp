@@ -107,7 +107,17 @@ void TForm1::PageLeave()
 
 void TForm1::ShowPicture(const TPicture& Picture)
 {
-    js_show_picture(Picture.Bits(), Picture.Width(), Picture.Height());
+    // 0xAARRGGBB words to the bytes R, G, B, A (opaque), which a little-endian word holds as
+    // 0xAABBGGRR.
+    const size_t count = static_cast<size_t>(Picture.Width()) * Picture.Height();
+    FCanvasPixels.resize(count);
+    const uint32_t* source = Picture.Bits();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = source[i];
+        FCanvasPixels[i] = 0xff000000u | (v & 0xff00u) | (v & 0xffu) << 16 | (v >> 16 & 0xffu);
+    }
+    js_show_picture(reinterpret_cast<const uint8_t*>(FCanvasPixels.data()), Picture.Width(),
+                    Picture.Height());
 }
 
 void TForm1::SetCaption(const std::string& Caption)

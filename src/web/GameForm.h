@@ -7,6 +7,7 @@
 #include "Window.h"
 
 #include <string_view>
+#include <vector>
 
 class TForm1 final : public TWindow
 {
@@ -46,6 +47,7 @@ private:
     void ShowException(const char* Message);
 
     TGame FGame;
+    std::vector<uint32_t> FCanvasPixels; // the picture in the canvas's byte order
     bool FLeaving = false;
     bool FClosed = false;
 };

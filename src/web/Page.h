@@ -7,8 +7,9 @@
 #include <cstdint>
 
 extern "C" {
-// The play area: Width x Height pixels of 0xAARRGGBB.
-void js_show_picture(const uint32_t* Pixels, int32_t Width, int32_t Height);
+// The play area: Width x Height pixels of 4 bytes each, red, green, blue and alpha, as a canvas
+// takes them.
+void js_show_picture(const uint8_t* Pixels, int32_t Width, int32_t Height);
 void js_set_caption(const char* Caption);
 // Name: "R1" or "U1".
 void js_set_item_enabled(const char* Name, int Enabled);

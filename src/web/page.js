@@ -1,6 +1,8 @@
-// The page of the game: the one script that owns the document. The game (C++) reaches the page
-// only through the js_* functions below, declared in Page.h; the page reaches the game only
-// through the exported page_* functions of main.cpp. Input waits while the game is in a call.
+// The page of the game: the script that owns the document once the game has loaded (start.js,
+// run before it, fits the play area to the window and paints its first picture). The game (C++)
+// reaches the page only through the js_* functions below, declared in Page.h; the page reaches
+// the game only through the exported page_* functions of main.cpp. Input waits while the game
+// is in a call; a command chosen while the game is still loading runs once it has started.
 //
 // What tests can rely on:
 //   document.title                 the caption: "ポラミナ", "ポラミナ #n"
@@ -33,11 +35,10 @@ mergeInto(LibraryManager.library, {
         closed: false,
         hasBoard: false,
         paints: 0,
-        image: null,
-        words: null,
         windows: [], // the open boxes and dialogs, the topmost last
         touch: null,
         layout: null,
+        early: null, // the command chosen before the game had started
 
         byId: function(id) {
             return document.getElementById(id);
@@ -62,10 +63,12 @@ mergeInto(LibraryManager.library, {
             }];
             Module["postRun"] = [function() {
                 Page.started = true;
-                Page.run([["page_start", [], []]], true);
+                const calls = [["page_start", [], []]];
+                if (Page.early)
+                    calls.push(["page_menu", ["string"], [Page.early]]);
+                Page.run(calls, true);
             }];
             Page.listen();
-            Page.fit();
             if ("serviceWorker" in navigator)
                 navigator.serviceWorker.register("sw.js").catch(() => {});
         },
@@ -104,8 +107,6 @@ mergeInto(LibraryManager.library, {
                 });
             document.addEventListener("keydown", Page.keyDown);
             document.addEventListener("pointerdown", Page.outsideMenu, true);
-            window.addEventListener("resize", Page.fit);
-            window.addEventListener("beforeunload", Page.beforeUnload);
             window.addEventListener("pagehide", Page.pageHide);
             Page.byId("G1").addEventListener("click", () => Page.toggleMenu());
             for (const item of document.querySelectorAll("#G1Menu [role=menuitem]"))
@@ -114,22 +115,6 @@ mergeInto(LibraryManager.library, {
                 button.addEventListener("mousedown", event => event.preventDefault());
             Page.byId("PlayAgain").addEventListener("click", () => location.reload());
             Page.listenDialogs();
-        },
-
-        // The play area, scaled as a whole to the room below the menu. The browser scales it
-        // pixel for pixel; a whole number of device pixels for each of the picture's is kept
-        // where that loses little of the room.
-        fit: function() {
-            const area = Page.byId("AreaImage");
-            const menu = Page.byId("MainMenu1");
-            const ratio = window.devicePixelRatio || 1;
-            const room = Math.min(window.innerWidth / area.width,
-                                  (window.innerHeight - menu.offsetHeight) / area.height);
-            let scale = room * ratio;
-            if (Math.floor(scale) >= 1 && Math.floor(scale) / scale >= 0.85)
-                scale = Math.floor(scale);
-            area.style.width = Math.round(area.width * scale) / ratio + "px";
-            area.style.height = Math.round(area.height * scale) / ratio + "px";
         },
 
         // The point of the picture under the event.
@@ -243,7 +228,10 @@ mergeInto(LibraryManager.library, {
             const item = Page.byId(name);
             if (!item || item.disabled)
                 return;
-            Page.run([["page_menu", ["string"], [name]]]);
+            if (!Page.started && !Page.closed)
+                Page.early = Page.early || name;
+            else
+                Page.run([["page_menu", ["string"], [name]]]);
         },
 
         keyDown: function(event) {
@@ -443,19 +431,8 @@ mergeInto(LibraryManager.library, {
 
         showPicture: function(pixels, width, height) {
             const area = Page.byId("AreaImage");
-            const context = area.getContext("2d");
-            if (!Page.image || Page.image.width !== width || Page.image.height !== height) {
-                Page.image = context.createImageData(width, height);
-                Page.words = new Uint32Array(Page.image.data.buffer);
-            }
-            // 0xAARRGGBB words to the canvas's R, G, B, A bytes.
-            const source = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height);
-            const target = Page.words;
-            for (let i = 0; i < source.length; ++i) {
-                const v = source[i];
-                target[i] = 0xff000000 | (v & 0xff) << 16 | (v & 0xff00) | (v >>> 16 & 0xff);
-            }
-            context.putImageData(Page.image, 0, 0);
+            const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+            area.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
             area.dataset.paints = String(++Page.paints);
         },
 
@@ -498,6 +475,11 @@ mergeInto(LibraryManager.library, {
     js_set_board__deps: ["$Page"],
     js_set_board: function(exists) {
         Page.hasBoard = !!exists;
+        // The browser asks the page before it is left only while it has the listener.
+        if (Page.hasBoard)
+            window.addEventListener("beforeunload", Page.beforeUnload);
+        else
+            window.removeEventListener("beforeunload", Page.beforeUnload);
     },
 
     js_message_box__deps: ["$Page"],

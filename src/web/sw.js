@@ -1,29 +1,36 @@
-// The site's service worker: every file of the site is kept in a cache when the worker installs,
-// and each request goes to the network first, so a reachable site is always served as it is now,
-// and an unreachable one from the copy of the last visit.
-const CacheName = "poramina";
-const SiteFiles = ["./", "index.html", "style.css", "poramina.js", "poramina.wasm", "dragon.pzl",
-                   "manifest.webmanifest", "icon-64.png", "icon-192.png", "icon-512.png"];
+// The site's service worker. When it installs, it keeps every file of the site in a cache of its
+// own version, and from then on the page is served from there, with or without a network. The
+// build stamps this file with a digest of the site, so a changed site makes a new worker: the
+// browser installs it in the background when the game is opened, and it takes over with its own
+// files once no tab of the game is open any more. No page ever runs the files of two versions.
+const CacheName = "poramina-@SITE_VERSION@";
+const SiteFiles = ["./", "index.html", "style.css", "start.js", "poramina.js", "poramina.wasm",
+                   "dragon.pzl", "manifest.webmanifest", "icon-64.png", "icon-192.png",
+                   "icon-512.png"];
 
 self.addEventListener("install", event => {
-    event.waitUntil(caches.open(CacheName).then(cache => cache.addAll(SiteFiles)));
-    self.skipWaiting();
+    // Where the browser can, it takes the files from the cache itself, without starting the
+    // worker; what the cache lacks comes from the network.
+    if (event.addRoutes)
+        event.waitUntil(event.addRoutes({condition: {requestMethod: "GET"},
+                                         source: {cacheName: CacheName}}).catch(() => {}));
+    // Past the browser's own cache: the files as the site serves them now.
+    const requests = SiteFiles.map(name => new Request(name, {cache: "reload"}));
+    event.waitUntil(caches.open(CacheName).then(cache => cache.addAll(requests)));
 });
 
 self.addEventListener("activate", event => {
-    event.waitUntil(self.clients.claim());
+    event.waitUntil(caches.keys()
+        .then(names => Promise.all(names.filter(name => name !== CacheName)
+                                        .map(name => caches.delete(name))))
+        .then(() => self.clients.claim()));
 });
 
 self.addEventListener("fetch", event => {
     const request = event.request;
     if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin)
         return;
-    event.respondWith(fetch(request).then(response => {
-        if (response.ok) {
-            const copy = response.clone();
-            event.waitUntil(caches.open(CacheName).then(cache => cache.put(request, copy)));
-        }
-        return response;
-    }).catch(() => caches.match(request, {ignoreSearch: true}).then(cached =>
-        cached || Response.error())));
+    event.respondWith(caches.open(CacheName)
+        .then(cache => cache.match(request, {ignoreSearch: request.mode === "navigate"}))
+        .then(cached => cached || fetch(request)));
 });
