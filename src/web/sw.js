@@ -10,10 +10,13 @@ const SiteFiles = ["./", "index.html", "style.css", "start.js", "poramina.js", "
 
 self.addEventListener("install", event => {
     // Where the browser can, it takes the files from the cache itself, without starting the
-    // worker; what the cache lacks comes from the network.
-    if (event.addRoutes)
-        event.waitUntil(event.addRoutes({condition: {requestMethod: "GET"},
-                                         source: {cacheName: CacheName}}).catch(() => {}));
+    // worker; what the cache lacks comes from the network. An address with a query is left to
+    // the worker, which finds the page under its plain address.
+    if (event.addRoutes && self.URLPattern)
+        event.waitUntil(event.addRoutes({
+            condition: {requestMethod: "GET", urlPattern: new URLPattern({search: ""})},
+            source: {cacheName: CacheName},
+        }).catch(() => {}));
     // Past the browser's own cache: the files as the site serves them now.
     const requests = SiteFiles.map(name => new Request(name, {cache: "reload"}));
     event.waitUntil(caches.open(CacheName).then(cache => cache.addAll(requests)));

@@ -5,7 +5,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from '../lib/chromium.mjs';
-import { Game, clicksOf, runProbe } from '../lib/game.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Game, clicksOf, runProbe, site } from '../lib/game.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -28,7 +30,47 @@ test('the game starts and plays offline after a first visit', async () => {
     assert.equal(s.items.U1, true, 'no pair was removed offline');
     assert.ok(s.paints > paints);
     await game.screenshot('desktop-offline');
+    // Also under an address with a query, as a home screen may open it.
+    game.page.answerJsDialog = true; // leave the game under way
+    await game.page.goto(game.server.url + '?from=home');
+    await game.waitReady();
+    assert.equal((await game.state()).title, 'ポラミナ');
   } finally {
+    await game.close();
+  }
+});
+
+test('a new version of the site takes over once no tab of the old one is open', async () => {
+  const game = await Game.open(browser);
+  let later;
+  try {
+    const worker = 'navigator.serviceWorker.getRegistration().then((r) => r?.%s?.scriptURL ?? null)';
+    await game.page.waitFor('navigator.serviceWorker.ready.then(() => true)', 20000);
+    const read = (name) => readFileSync(join(site, name), 'utf8');
+    const version = read('sw.js').match(/"poramina-([0-9a-f]+)"/)[1];
+    game.server.replace('/sw.js', read('sw.js').replace(version, 'next'));
+    game.server.replace('/index.html', read('index.html').replace('<html lang="ja">',
+                                                                  '<html lang="ja" data-next>'));
+    const isNext = 'document.documentElement.hasAttribute("data-next")';
+
+    // The open tab goes on with the files it started with; the new worker installs meanwhile.
+    await game.load();
+    assert.equal(await game.eval(isNext), false, 'a running version was changed under the page');
+    await game.page.waitFor(worker.replace('%s', 'waiting'), 20000);
+
+    await game.page.close();
+    later = await game.openTab();
+    assert.equal(await later.eval(isNext), true, 'the new version did not take over');
+    assert.deepEqual(await later.eval('caches.keys()'), ['poramina-next']);
+    // And the new version plays offline.
+    await later.server.stop();
+    await later.load();
+    assert.equal(await later.eval(isNext), true);
+    await later.select(3);
+    await later.play(clicksOf(runProbe('game', 3, 'solve', 1)));
+    assert.equal((await later.state()).items.U1, true);
+  } finally {
+    await later?.page.close();
     await game.close();
   }
 });

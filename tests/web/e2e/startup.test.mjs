@@ -3,7 +3,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from '../lib/chromium.mjs';
-import { Game, Green, firstDifference, runProbe, clicksOf } from '../lib/game.mjs';
+import { Game, Green, firstDifference, runProbe, clicksOf, site } from '../lib/game.mjs';
+import { sleep } from '../lib/page.mjs';
+import { StaticServer } from '../lib/server.mjs';
 
 let browser;
 before(async () => { browser = await Browser.launch(); });
@@ -36,6 +38,35 @@ test('the page opens with no game: bare caption, greyed items, a green area, no 
     await game.screenshot('desktop-startup');
   } finally {
     await game.close();
+  }
+});
+
+test('while the game loads, the page shows its first picture, fitted, and takes a command', async () => {
+  const server = await StaticServer.start(site);
+  server.hold('/poramina.wasm');
+  const game = await Game.open(browser, { server, ready: false });
+  try {
+    // The game's script has run (it asks for the layout) but its WebAssembly is held back.
+    for (let i = 0; i < 1000 && !server.requests.includes('/dragon.pzl'); ++i) await sleep(10);
+    assert.ok(server.requests.includes('/dragon.pzl'), 'the game\'s script did not run');
+    const early = { pixels: await game.pixels(), size: await game.eval(
+      `[document.getElementById('AreaImage').style.width, document.body.dataset.ready]`) };
+    assert.notEqual(early.size[0], '', 'the play area was not fitted to the window');
+    assert.equal(early.size[1], '0');
+    await game.screenshot('desktop-loading');
+    await game.page.key('F3');
+    assert.equal(await game.shown('TForm2'), false);
+
+    server.release('/poramina.wasm');
+    await game.waitReady();
+    await game.page.waitFor('!document.getElementById("TForm2").hidden');
+    assert.match(await game.eval('document.getElementById("NumberEdit").value'), /^\d+$/);
+    assert.equal(firstDifference(early.pixels, await game.pixels()), null,
+                 'the first picture is not the one the game paints');
+    assert.equal(await game.eval(`document.getElementById('AreaImage').style.width`), early.size[0]);
+  } finally {
+    await game.close();
+    await server.stop();
   }
 });
 

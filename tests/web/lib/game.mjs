@@ -55,9 +55,11 @@ export function screenshotPath(name) {
 }
 
 export class Game {
-  // A fresh context (empty storage), the site on a new port, and the page loaded and ready.
-  // Hidden: files the server answers 404 for. Before: a script run in the page before its own.
-  static async open(browser, { size = desktop, hidden = [], before, server, contextId } = {}) {
+  // A fresh context (empty storage), the site on a new port, and the page loaded and ready (only
+  // loaded when not Ready). Hidden: files the server answers 404 for. Before: a script run in the
+  // page before its own.
+  static async open(browser, { size = desktop, hidden = [], before, server, contextId,
+                               ready = true } = {}) {
     const ownContext = !contextId;
     if (ownContext) ({ browserContextId: contextId } = await browser.send('Target.createBrowserContext'));
     const ownServer = !server;
@@ -65,7 +67,8 @@ export class Game {
     const page = await Page.open(browser, { contextId, ...size });
     if (before) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
     const game = new Game(browser, page, server, contextId, ownContext, ownServer);
-    await game.load();
+    if (ready) await game.load();
+    else await page.goto(server.url);
     return game;
   }
 

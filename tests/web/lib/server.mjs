@@ -1,6 +1,7 @@
 // A static file server on 127.0.0.1 at a free port, as any static host serves the site: files of
-// one folder with their content types, nothing else. A test may hide some files (404) and stop
-// the server to take the network away.
+// one folder with their content types, nothing else. A test may hide some files (404), hold one
+// back until it lets it go, serve other contents in place of one (a new version of the site),
+// and stop the server to take the network away.
 
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -28,11 +29,30 @@ export class StaticServer {
     this.hidden = hidden;
     this.requests = [];
     this.sockets = new Set();
+    this.held = new Map();       // path: the promise its requests wait for
+    this.replaced = new Map();   // path: the contents served instead of the file's
     this.http = createServer((request, response) => this.serve(request, response));
     this.http.on('connection', (socket) => {
       this.sockets.add(socket);
       socket.on('close', () => this.sockets.delete(socket));
     });
+  }
+
+  // Requests for Path wait until release(Path).
+  hold(path) {
+    let release;
+    const released = new Promise((resolve) => { release = resolve; });
+    this.held.set(path, { released, release });
+  }
+
+  release(path) {
+    this.held.get(path)?.release();
+    this.held.delete(path);
+  }
+
+  // Path ("/index.html" for the folder's page) is served with Contents from now on.
+  replace(path, contents) {
+    this.replaced.set(path, contents);
   }
 
   async serve(request, response) {
@@ -43,8 +63,10 @@ export class StaticServer {
       response.writeHead(404).end();
       return;
     }
+    await this.held.get(path)?.released;
+    const name = '/' + file.slice(normalize(this.root).length).replace(/^\//, '');
     try {
-      const body = await readFile(file);
+      const body = this.replaced.get(name) ?? await readFile(file);
       response.writeHead(200, {
         'Content-Type': types[extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-cache',
