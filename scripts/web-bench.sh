@@ -12,8 +12,8 @@ runs=${1:-9}
 
 emcmake cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPORAMINA_TESTS=ON \
     >/dev/null
-cmake --build "$dir" --target site web_test_host deal-loop >/dev/null
-cmake --build "$dir/host-tests" --target deal-loop dragon_layout >/dev/null
+cmake --build "$dir" --target site deal-loop >/dev/null
+cmake --build "$dir/host" --target deal-loop >/dev/null
 
 echo "== the site: build-web/site/"
 (cd "$dir/site" && for f in *; do
@@ -26,7 +26,7 @@ echo "== start-up to the first painted play area"
 node "$root/bench/web/startup.mjs" "$dir/site" "$runs"
 
 echo "== Deal, games 1 to 10,000 (dragon.pzl)"
-native=$("$dir/host-tests/bin/deal-loop" "$dir/site/dragon.pzl")
+native=$("$dir/host/bin/deal-loop" "$dir/site/dragon.pzl")
 wasm=$(node --no-experimental-fetch "$dir/bin/deal-loop.js" "$dir/site/dragon.pzl")
 echo "  native:                $native"
 echo "  WebAssembly (node):    $wasm"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The web stage: builds build-web/ (or the folder given) with emscripten, the site and the tests
 # (the model's and the game flow's GoogleTest suites in WebAssembly, and web-probe built for this
-# machine in build-web/host-tests/), then runs the suites under node and the page's end-to-end
+# machine in build-web/host/), then runs the suites under node and the page's end-to-end
 # tests in headless Chromium. Screenshots land in build-web/web-shots/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

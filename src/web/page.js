@@ -47,8 +47,8 @@ mergeInto(LibraryManager.library, {
         init: function() {
             addRunDependency("dragon.pzl");
             // A layout that cannot be fetched is simply not there: the game says so when a game
-            // starts, as it does for a missing file.
-            fetch("dragon.pzl")
+            // starts, as it does for a missing file. The first script has asked for it already.
+            (Module["layout"] || fetch("dragon.pzl"))
                 .then(response => (response.ok ? response.arrayBuffer() : null))
                 .catch(() => null)
                 .then(layout => {

@@ -4,9 +4,9 @@
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Browser } from '../lib/chromium.mjs';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { Browser } from '../lib/chromium.mjs';
 import { Game, clicksOf, runProbe, site } from '../lib/game.mjs';
 
 let browser;

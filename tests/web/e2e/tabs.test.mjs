@@ -34,7 +34,8 @@ test('two tabs each losing a game: LOSE=2', async () => {
     const lines = runProbe('deadend');
     // Both tabs have read the results before either game ends.
     await loseByDeadEnd(first, lines);
-    assert.match(await second.storage(), /LOSE=1/);
+    // Another tab's write reaches this one a moment later.
+    await second.page.waitFor('/LOSE=1/.test(localStorage.getItem("score.ini"))', 2000);
     await loseByDeadEnd(second, lines);
     const both = nativeScoreFile(scratch, 'deadend', 'deadend');
     assert.match(both, /LOSE=2/);
@@ -45,6 +46,35 @@ test('two tabs each losing a game: LOSE=2', async () => {
       document.getElementById(id).textContent)`);
     assert.deepEqual(shown, ['1', '2', '2 連敗中']);
     await second.screenshot('desktop-second-tab-results');
+  } finally {
+    await second.close();
+    await first.close();
+  }
+});
+
+// Each writer, once its lock is granted, must start from what the writer before it wrote, though
+// the browser brings one tab's writes to another's storage a moment later. Two tabs count in one
+// entry at once, each step under the page's own lock: no step may be lost.
+test('two tabs writing at once, each under the lock, lose no write', async () => {
+  const first = await Game.open(browser);
+  const second = await first.openTab();
+  try {
+    const steps = 150;
+    const count = `(async () => {
+      for (let i = 0; i < ${steps}; ++i) {
+        await WebStorage.take('count');
+        const text = String(Number(localStorage.getItem('count') ?? 0) + 1);
+        localStorage.setItem('count', text);
+        WebStorage.wrote('count', text);
+        WebStorage.release('count');
+      }
+      return true;
+    })()`;
+    await Promise.all([first.eval(count), second.eval(count)]);
+    const counted = () => first.eval('Number(localStorage.getItem("count"))');
+    await first.page.waitFor(`localStorage.getItem("count") === "${2 * steps}"`, 2000)
+      .catch(() => {});
+    assert.equal(await counted(), 2 * steps);
   } finally {
     await second.close();
     await first.close();

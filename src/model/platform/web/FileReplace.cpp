@@ -14,18 +14,11 @@ EM_JS(int, js_storage_usable, (), {
     }
 });
 
-// 0 when storage refuses the text: over the quota, disabled, or a private window's.
-EM_JS(int, js_storage_write, (const char* key, const char* data, size_t size), {
-    try {
-        const text = new TextDecoder().decode(HEAPU8.subarray(data, data + size));
-        window.localStorage.setItem(UTF8ToString(key), text);
-        return 1;
-    } catch (error) {
-        return 0;
-    }
-});
 // clang-format on
 } // namespace
+
+// storage.js: 0 when storage refuses the text (over the quota, disabled, or a private window's).
+extern "C" int js_storage_write(const char* key, const char* data, size_t size);
 
 bool FileSystem::CanReplace(const std::string&)
 {
