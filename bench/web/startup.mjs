@@ -66,6 +66,9 @@ async function measure(browser, url) {
     const first = await openTab(browser, browserContextId);
     await first.goto(url);
     const times = [await timeLoad(first)];
+    // Settled: the site's service worker, where it has one, has installed and taken over.
+    await first.waitFor(`navigator.serviceWorker.getRegistration().then((r) =>
+      !r || (r.active !== null && r.installing === null && r.waiting === null))`, 20000);
     await first.close();
     const later = await openTab(browser, browserContextId);
     await later.goto(url);
