@@ -4,7 +4,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Browser } from '../lib/chromium.mjs';
 import { Game, Green, firstDifference, runProbe, clicksOf, site } from '../lib/game.mjs';
-import { sleep } from '../lib/page.mjs';
+import { Page, sleep } from '../lib/page.mjs';
 import { StaticServer } from '../lib/server.mjs';
 
 let browser;
@@ -67,6 +67,40 @@ test('while the game loads, the page shows its first picture, fitted, and takes 
   } finally {
     await game.close();
     await server.stop();
+  }
+});
+
+test('before the game\'s script has run, F5 does not reload the page either', async () => {
+  const server = await StaticServer.start(site);
+  server.hold('/poramina.js');
+  const game = await Game.open(browser, { server, ready: false, wait: 'painted' });
+  try {
+    await game.eval('window.stillThisPage = true');
+    for (const key of ['F5', 'F3'])
+      await game.page.key(key);
+    await sleep(300);
+    assert.equal(await game.eval('window.stillThisPage === true'), true, 'the page was reloaded');
+    server.release('/poramina.js');
+    await game.waitReady();
+    assert.equal(await game.eval('window.stillThisPage === true'), true);
+  } finally {
+    await game.close();
+    await server.stop();
+  }
+});
+
+test('a tab opened behind another loads the game all the same', async () => {
+  const game = await Game.open(browser);
+  const { targetId } = await browser.send('Target.createTarget',
+    { url: game.server.url, background: true, browserContextId: game.contextId });
+  const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+  const behind = new Page(browser, targetId, sessionId);
+  try {
+    assert.equal(await behind.waitFor('document.visibilityState', 5000), 'hidden');
+    await behind.waitFor('document.body.dataset.ready === "1"', 10000);
+  } finally {
+    await behind.close();
+    await game.close();
   }
 });
 
