@@ -1,10 +1,10 @@
 // Time from navigation to the first painted play area: the game's site against a bare page with a
 // 612 x 510 canvas filled green, in the same headless Chromium, each in a fresh browser context
 // (nothing cached), in the three loads below, each once the one before has settled. Both pages
-// are timed alike: the first drawing call on the canvas, then the next
-// animation frame, which is when the picture is on its way to the screen; performance.now()
-// counts from the navigation. The game's page paints its first picture before the game has
-// loaded, so the time until the game takes input (body[data-ready="1"]) is given as well.
+// are timed alike: the first drawing call on the canvas, then the next animation frame, which is
+// when the picture is on its way to the screen; performance.now() counts from the navigation.
+// The game's page paints its first picture before the game has loaded, so the time until the
+// game takes input (body[data-ready="1"]) is given as well.
 //
 //   node bench/web/startup.mjs SITE_DIR [RUNS]
 

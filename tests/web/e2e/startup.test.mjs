@@ -44,7 +44,7 @@ test('the page opens with no game: bare caption, greyed items, a green area, no 
 test('while the game loads, the page shows its first picture, fitted, and takes a command', async () => {
   const server = await StaticServer.start(site);
   server.hold('/poramina.wasm');
-  const game = await Game.open(browser, { server, ready: false });
+  const game = await Game.open(browser, { server, until: 'loaded' });
   try {
     // The game's script has run (it asks for the layout) but its WebAssembly is held back.
     for (let i = 0; i < 1000 && !server.requests.includes('/dragon.pzl'); ++i) await sleep(10);
@@ -73,7 +73,7 @@ test('while the game loads, the page shows its first picture, fitted, and takes 
 test('before the game\'s script has run, F5 does not reload the page either', async () => {
   const server = await StaticServer.start(site);
   server.hold('/poramina.js');
-  const game = await Game.open(browser, { server, ready: false, wait: 'painted' });
+  const game = await Game.open(browser, { server, until: 'painted' });
   try {
     await game.eval('window.stillThisPage = true');
     for (const key of ['F5', 'F3'])

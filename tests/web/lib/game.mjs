@@ -55,12 +55,12 @@ export function screenshotPath(name) {
 }
 
 export class Game {
-  // A fresh context (empty storage), the site on a new port, and the page loaded and ready. When
-  // not Ready, only loaded, or when Wait is 'painted', only navigated to, until its first script
-  // has painted the play area. Hidden: files the server answers 404 for. Before: a script run in
-  // the page before its own.
+  // A fresh context (empty storage), the site on a new port, and the page opened until Until:
+  // 'ready' (the game takes input), 'loaded' (the load event), or 'painted' (the first script
+  // has painted the play area). Hidden: files the server answers 404 for. Before: a script run
+  // in the page before its own.
   static async open(browser, { size = desktop, hidden = [], before, server, contextId,
-                               ready = true, wait } = {}) {
+                               until = 'ready' } = {}) {
     const ownContext = !contextId;
     if (ownContext) ({ browserContextId: contextId } = await browser.send('Target.createBrowserContext'));
     const ownServer = !server;
@@ -68,11 +68,14 @@ export class Game {
     const page = await Page.open(browser, { contextId, ...size });
     if (before) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: before });
     const game = new Game(browser, page, server, contextId, ownContext, ownServer);
-    if (wait === 'painted') {
+    if (until === 'ready') {
+      await game.load();
+    } else if (until === 'loaded') {
+      await page.goto(server.url);
+    } else {
       await page.send('Page.navigate', { url: server.url });
       await page.waitFor(`document.getElementById('AreaImage')?.style.width`, 20000);
-    } else if (ready) await game.load();
-    else await page.goto(server.url);
+    }
     return game;
   }
 
