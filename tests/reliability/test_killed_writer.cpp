@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -49,8 +50,10 @@ private:
     std::mt19937 FRandom;
 };
 
-// The child: loads the record as the game does, says it is ready, then records for ever.
-[[noreturn]] void RecordForEver(const fs::path& file, uint32_t seed, int readyFd)
+// The child: loads the record as the game does, says it is ready, then records for ever; asked
+// to, it also says when its first game is recorded.
+[[noreturn]] void RecordForEver(const fs::path& file, uint32_t seed, int readyFd,
+                                bool sayFirstGame = false)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::string failure;
@@ -72,6 +75,9 @@ private:
                 EraseScore(score, file.string());
                 break;
             }
+            const char recorded = 'g';
+            if (sayFirstGame && n == 0 && write(readyFd, &recorded, 1) != 1)
+                _exit(4);
         }
         failure = "never killed";
     } catch (const std::exception& error) {
@@ -83,6 +89,9 @@ private:
 
 // Where a child starting from Before stood when the file held Text: the number of its key
 // changes that had reached the file, and whether the file then held only some keys of a game.
+// Some texts are both a game half stored and, games later, a whole result (a loss with only its
+// LOSE and LSTREAK written can read as a later win's whole result), so a whole result found
+// anywhere within the limit is the answer, and a half-stored one only if there is none.
 struct TWritePoint
 {
     int64_t Writes = -1; // -1: the text is none of the first Limit writes
@@ -97,22 +106,53 @@ TWritePoint WritePointOf(const std::string& text, const TStored& before, uint32_
     TRecordStream stream(seed);
     TStored state = before;
     int64_t writes = 0;
+    TWritePoint halfStored;
     while (writes < limit) {
         const std::vector<TStored> steps = StepsOf(stream.Next(), state);
-        for (size_t i = 0; i < steps.size(); ++i) {
-            ++writes;
-            if (Render(steps[i]) == text)
-                return {writes, Render(steps.back()) != text};
-        }
+        for (size_t i = 0; i + 1 < steps.size(); ++i)
+            if (halfStored.Writes < 0 && Render(steps[i]) == text)
+                halfStored = {writes + static_cast<int64_t>(i) + 1, true};
+        writes += static_cast<int64_t>(steps.size());
         state = steps.back();
+        if (Render(state) == text)
+            return {writes, false};
     }
-    return {};
+    return halfStored;
 }
 
 // The current run never exceeds the longest run of its kind.
 bool RunsAgree(const TStored& s)
 {
     return s.Now > 0 ? s.WStreak >= s.Now : s.Now == 0 || s.LStreak >= -int64_t{s.Now};
+}
+
+// How long a forked child takes from saying it is ready to the end of its first game. That is
+// longer than a game in the parent, as the child's pages are copied when it first writes them;
+// under the sanitizers, with their large shadow memory, several times longer.
+std::optional<std::chrono::microseconds> FirstGameOfChild(const fs::path& file)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        close(fds[0]);
+        RecordForEver(file, 1, fds[1], true);
+    }
+    close(fds[1]);
+    char said[2] = {};
+    const bool ready = read(fds[0], &said[0], 1) == 1;
+    const auto start = std::chrono::steady_clock::now();
+    const bool recorded = ready && read(fds[0], &said[1], 1) == 1;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+    if (!recorded || said[0] != 'r' || said[1] != 'g')
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::microseconds>(elapsed);
 }
 
 struct TKillFigures
@@ -135,17 +175,24 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     TStored stored{5, 3, 2, 1, -1};
     WriteFileBytes(file, Render(stored));
 
-    // How long one recorded game takes here, so that the kills fall across several of them.
-    const fs::path scratch = folder / "scratch.ini";
+    // How long a child's first game and one recorded game take here, so that the kills fall
+    // across the first few games of a child. Measured on a file of their own, in a folder of
+    // its own, for a kill may leave that file's lock and temporary file behind.
+    const fs::path probeFolder = folder / "probe";
+    fs::create_directory(probeFolder);
+    const fs::path scratch = probeFolder / "score.ini";
     WriteFileBytes(scratch, Render(stored));
+    const auto firstGame = FirstGameOfChild(scratch);
+    ASSERT_TRUE(firstGame.has_value()) << "the probing child did not record a game";
     auto probe = LoadScore(scratch.string());
     const auto start = std::chrono::steady_clock::now();
     constexpr int ProbeGames = 30;
     for (int i = 0; i < ProbeGames; ++i)
         (i % 2 ? RecordLoss : RecordWin)(*probe, scratch.string());
     const auto perGame = (std::chrono::steady_clock::now() - start) / ProbeGames;
-    fs::remove(scratch);
-    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(perGame * 3);
+    fs::remove_all(probeFolder);
+    const auto longest =
+        *firstGame + std::chrono::duration_cast<std::chrono::microseconds>(perGame * 2);
 
     std::mt19937 random(0x5C0E'F11E);
     std::uniform_int_distribution<int64_t> delay(0, std::max<int64_t>(longest.count(), 50));
@@ -207,11 +254,12 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
         stored = *parsed;
     }
 
-    std::printf("[ figures  ] %d kills, one game recorded in about %lld us; %lld key writes "
+    std::printf("[ figures  ] %d kills, a child's first game recorded in about %lld us, a game "
+                "in about %lld us; %lld key writes "
                 "reached the file; %d kills before any write of the child, %d with a result half "
                 "stored; a temporary file lay there after %d kills, a lock file "
                 "after %d\n",
-                figures.Kills,
+                figures.Kills, static_cast<long long>(firstGame->count()),
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::microseconds>(perGame).count()),
                 static_cast<long long>(figures.KeyWrites), figures.Untouched, figures.MidRecord,
