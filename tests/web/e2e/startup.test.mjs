@@ -104,6 +104,30 @@ test('a tab opened behind another loads the game all the same', async () => {
   }
 });
 
+for (const missing of ['/poramina.wasm', '/poramina.js']) {
+  test(`a site without ${missing.slice(1)}: the page says so, and its button loads the game again`, async () => {
+    const game = await Game.open(browser, { hidden: [missing], until: 'painted' });
+    try {
+      await game.page.waitFor('!document.getElementById("LoadFailed").hidden');
+      const shown = await game.eval(`[document.getElementById('LoadFailed').innerText,
+        document.getElementById('MainMenu1').checkVisibility(),
+        document.getElementById('AreaImage').checkVisibility()]`);
+      assert.match(shown[0], /^ゲームを読み込めませんでした。/);
+      assert.deepEqual(shown.slice(1), [false, false], 'the menu or the play area still shown');
+      if (missing === '/poramina.wasm') await game.screenshot('desktop-load-failed');
+
+      game.server.hidden.delete(missing);
+      await game.eval('window.stillThisPage = true');
+      await game.page.clickElement('#Reload');
+      await game.waitReady();
+      assert.equal(await game.eval('window.stillThisPage === undefined'), true);
+      assert.equal(await game.eval('document.getElementById("LoadFailed").hidden'), true);
+    } finally {
+      await game.close();
+    }
+  });
+}
+
 test('the menu holds its items in order, with their captions, separators and keys', async () => {
   const game = await Game.open(browser);
   try {
