@@ -108,23 +108,33 @@ test('the screenshots are the game under way, enlarged pixel for pixel on the pa
   const selection = clicks[2 * shotPairs];
   const file = join(scratch, 'area.rgba');
   runProbe('game', shotGame, 'solve', shotPairs, 'click', selection.x, selection.y, 'picture', file);
-  const area = readFileSync(file);
-  const areaPixel = (x, y) => area.readUInt32BE(4 * (y * AreaWidth + x));
-  const background = rgba('#404040');
+  const area = readFileSync(file).toString('base64');
   for (const { src } of manifest.screenshots) {
-    const shot = await picture(src);
-    const scale = Math.floor(Math.min(shot.width / AreaWidth, shot.height / AreaHeight));
-    assert.ok(scale >= 1, src);
-    const left = (shot.width - scale * AreaWidth) / 2, top = (shot.height - scale * AreaHeight) / 2;
-    let wrong = null;
-    for (let y = 0; y < shot.height && !wrong; ++y)
-      for (let x = 0; x < shot.width && !wrong; ++x) {
-        const ax = Math.floor((x - left) / scale), ay = Math.floor((y - top) / scale);
-        const inside = x >= left && y >= top && ax < AreaWidth && ay < AreaHeight;
-        const expected = inside ? areaPixel(ax, ay) : background;
-        if (shot.pixel(x, y) !== expected)
-          wrong = `(${x}, ${y}): ${hex(shot.pixel(x, y))} against ${hex(expected)}`;
-      }
+    // Compared in the page, where the screenshot is decoded, so that only the play area travels.
+    const wrong = await game.eval(`(async () => {
+      const width = ${AreaWidth}, height = ${AreaHeight}, background = ${rgba('#404040')};
+      const area = Uint8Array.from(atob(${JSON.stringify(area)}), (c) => c.charCodeAt(0));
+      const areaView = new DataView(area.buffer);
+      const bitmap = await createImageBitmap(await (await fetch(${JSON.stringify(src)})).blob(),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const shot = new DataView(context.getImageData(0, 0, bitmap.width, bitmap.height).data.buffer);
+      const scale = Math.floor(Math.min(bitmap.width / width, bitmap.height / height));
+      if (scale < 1) return 'smaller than the play area';
+      const left = (bitmap.width - scale * width) / 2, top = (bitmap.height - scale * height) / 2;
+      for (let y = 0; y < bitmap.height; ++y)
+        for (let x = 0; x < bitmap.width; ++x) {
+          const ax = Math.floor((x - left) / scale), ay = Math.floor((y - top) / scale);
+          const inside = x >= left && y >= top && ax < width && ay < height;
+          const expected = inside ? areaView.getUint32(4 * (ay * width + ax)) : background;
+          const actual = shot.getUint32(4 * (y * bitmap.width + x));
+          if (actual !== expected)
+            return '(' + x + ', ' + y + '): ' + actual.toString(16) + ' against ' + expected.toString(16);
+        }
+      return null;
+    })()`);
     assert.equal(wrong, null, src);
   }
 });
