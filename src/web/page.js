@@ -39,6 +39,8 @@ mergeInto(LibraryManager.library, {
         touch: null,
         layout: null,
         early: null, // the command chosen before the game had started
+        // When the latest press of a pointer and of a key began (event times, as performance.now).
+        began: {pointer: -Infinity, key: -Infinity},
 
         byId: function(id) {
             return document.getElementById(id);
@@ -106,6 +108,7 @@ mergeInto(LibraryManager.library, {
                         event.preventDefault();
                 });
             document.addEventListener("keydown", Page.keyDown);
+            Page.guardWindows();
             document.addEventListener("pointerdown", Page.outsideMenu, true);
             window.addEventListener("pagehide", Page.pageHide);
             Page.byId("G1").addEventListener("click", () => Page.toggleMenu());
@@ -286,6 +289,34 @@ mergeInto(LibraryManager.library, {
         },
 
         // --- Boxes and dialogs ----------------------------------------------------------------
+        // A box or dialog takes no part of a tap, click or key that began before it opened: the
+        // tap that wins opens the win box, and the click the browser makes of that same tap
+        // would otherwise land on its OK.
+        guardWindows: function() {
+            window.addEventListener("pointerdown", event => (Page.began.pointer = event.timeStamp),
+                                    true);
+            window.addEventListener("keydown", event => (Page.began.key = event.timeStamp), true);
+            const drop = event => {
+                if (Page.stale(event)) {
+                    event.preventDefault();
+                    event.stopImmediatePropagation();
+                }
+            };
+            for (const type of ["pointerup", "mouseup", "click", "dblclick", "keypress", "keyup"])
+                window.addEventListener(type, drop, true);
+        },
+
+        // Whether Event belongs to a press that began before the topmost window opened. A click
+        // made by a key (detail 0) goes by its key, whose keypress or keyup was judged already.
+        stale: function(event) {
+            if (!event.isTrusted || !Page.windows.length)
+                return false;
+            if (event.type === "click" && event.detail === 0)
+                return false;
+            const began = event.type.startsWith("key") ? Page.began.key : Page.began.pointer;
+            return began < Page.topWindow().openedAt;
+        },
+
         topWindow: function() {
             return Page.windows[Page.windows.length - 1];
         },
@@ -293,6 +324,7 @@ mergeInto(LibraryManager.library, {
         openWindow: function(entry) {
             Page.toggleMenu(false);
             Page.cancelTouch();
+            entry.openedAt = performance.now();
             Page.windows.push(entry);
             entry.element.hidden = false;
             Page.stackWindows();
