@@ -13,7 +13,10 @@
 //                                  input is dropped while it is "1"
 //   #AreaImage[data-paints]        counts the repaints of the play area (612 x 510 canvas)
 //   #G1 #H1, #N1 #S1 #R1 #T1 #O1 #U1 #X1   the menu and its items (disabled = greyed);
-//                                  #G1Menu is the open menu's list (hidden when closed)
+//                                  #G1Menu is the open menu's list (hidden when closed),
+//                                  #G1[aria-expanded] "true" while it is open
+//   #AreaImage[aria-label]         what the play area shows: "盤面（ゲーム #n）" or
+//                                  "盤面（ゲームなし）"
 //   touch on #AreaImage            a tap is a click; a press held for 500 ms a right click
 //   #MessageBox                    a message box (role=dialog): #MessageBoxCaption,
 //                                  #MessageBoxText, #MessageBoxIcon (shown for the stop sign),
@@ -212,9 +215,57 @@ mergeInto(LibraryManager.library, {
         toggleMenu: function(open) {
             if (Page.busy || Page.closed)
                 return;
-            const menu = Page.byId("G1Menu");
+            const menu = Page.byId("G1Menu"), title = Page.byId("G1");
+            const hadFocus = menu.contains(document.activeElement);
             menu.hidden = open === undefined ? !menu.hidden : !open;
-            Page.byId("G1").classList.toggle("open", !menu.hidden);
+            title.classList.toggle("open", !menu.hidden);
+            title.setAttribute("aria-expanded", String(!menu.hidden));
+            if (menu.hidden && hadFocus)
+                title.focus();
+        },
+
+        // The menu opened from the keyboard, its first enabled item focused.
+        openMenuByKey: function() {
+            Page.toggleMenu(true);
+            if (Page.menuOpen())
+                Page.menuItems()[0].focus();
+        },
+
+        menuItems: function() {
+            return Array.from(document.querySelectorAll("#G1Menu [role=menuitem]"))
+                .filter(item => !item.disabled);
+        },
+
+        // The open menu's keys: arrows, Home and End move between its enabled items, Enter and
+        // Space choose the focused one, Esc and Tab close it, an access key chooses its item.
+        menuKey: function(event) {
+            const key = event.key;
+            const items = Page.menuItems();
+            const at = items.indexOf(document.activeElement);
+            const moves = {
+                ArrowDown: at + 1, ArrowUp: (at < 0 ? items.length : at) - 1,
+                Home: 0, End: items.length - 1,
+            };
+            if (key in moves) {
+                event.preventDefault();
+                return items[(moves[key] + items.length) % items.length].focus();
+            }
+            if (key === "Enter" || key === " ") {
+                if (at >= 0)
+                    Page.menuClick(items[at].id);
+                return;
+            }
+            if (key === "Escape" || key === "Tab") {
+                event.preventDefault();
+                Page.toggleMenu(false);
+                return Page.byId("G1").focus();
+            }
+            if (key.length !== 1 || event.ctrlKey || event.metaKey)
+                return;
+            const item = document.querySelector(
+                '#G1Menu [data-key="' + key.toUpperCase().replace(/[^A-Z]/g, "") + '"]');
+            if (item)
+                Page.menuClick(item.id);
         },
 
         // A click outside the open menu only closes it.
@@ -241,25 +292,24 @@ mergeInto(LibraryManager.library, {
             const key = event.key;
             if (key in Page.shortcuts || key === "F1")
                 event.preventDefault(); // never the browser's find, reload, help or menu
-            if (Page.windows.length)
+            if (Page.windows.length) {
+                if (key === "Tab")
+                    return Page.cycleFocus(event);
                 return Page.topWindow().key(event);
+            }
+            // The page's buttons are worked here, not by the browser.
             if (key === "Enter" || key === " ")
                 event.preventDefault();
             if (Page.busy || Page.closed)
                 return;
             if (event.altKey && key.toLowerCase() === "g") {
                 event.preventDefault();
-                return Page.toggleMenu(true);
+                return Page.openMenuByKey();
             }
-            if (Page.menuOpen()) {
-                if (key === "Escape")
-                    return Page.toggleMenu(false);
-                const item = document.querySelector(
-                    '#G1Menu [data-key="' + key.toUpperCase().replace(/[^A-Z]/g, "") + '"]');
-                if (item)
-                    Page.menuClick(item.id);
-                return;
-            }
+            if (Page.menuOpen())
+                return Page.menuKey(event);
+            if ((key === "Enter" || key === " ") && document.activeElement === Page.byId("G1"))
+                return Page.openMenuByKey();
             if (key in Page.shortcuts && !event.altKey && !event.ctrlKey)
                 Page.menuClick(Page.shortcuts[key]);
         },
@@ -325,15 +375,34 @@ mergeInto(LibraryManager.library, {
             Page.toggleMenu(false);
             Page.cancelTouch();
             entry.openedAt = performance.now();
+            entry.returnFocus = document.activeElement;
             Page.windows.push(entry);
             entry.element.hidden = false;
             Page.stackWindows();
         },
 
         closeWindow: function(element) {
+            const entry = Page.windows.find(open => open.element === element);
             element.hidden = true;
-            Page.windows = Page.windows.filter(entry => entry.element !== element);
+            Page.windows = Page.windows.filter(open => open !== entry);
             Page.stackWindows();
+            // The focus goes back to where it was when the window opened, if that is still shown.
+            const back = entry && entry.returnFocus;
+            if (back && back.isConnected && back.focus && back.getClientRects().length)
+                back.focus();
+        },
+
+        // Tab and Shift+Tab go round the topmost window's controls and never leave it.
+        cycleFocus: function(event) {
+            event.preventDefault();
+            const controls = Array.from(Page.topWindow().element.querySelectorAll("button, input"))
+                .filter(control => !control.disabled && control.getClientRects().length);
+            if (!controls.length)
+                return;
+            const at = controls.indexOf(document.activeElement);
+            const step = event.shiftKey ? -1 : 1;
+            const next = at < 0 ? (event.shiftKey ? controls.length - 1 : 0) : at + step;
+            controls[(next + controls.length) % controls.length].focus();
         },
 
         stackWindows: function() {
@@ -475,6 +544,13 @@ mergeInto(LibraryManager.library, {
             Page.byId("Closed").hidden = false;
         },
 
+        // The play area's name for screen readers: the game it shows, from the caption.
+        describeArea: function() {
+            const number = document.title.split("#")[1];
+            Page.byId("AreaImage").setAttribute(
+                "aria-label", number ? "盤面（ゲーム #" + number + "）" : "盤面（ゲームなし）");
+        },
+
         // A malloc'ed copy of a text, for the game to free.
         newText: function(text) {
             const size = lengthBytesUTF8(text) + 1;
@@ -492,6 +568,7 @@ mergeInto(LibraryManager.library, {
     js_set_caption__deps: ["$Page"],
     js_set_caption: function(caption) {
         document.title = UTF8ToString(caption);
+        Page.describeArea();
     },
 
     js_set_item_enabled__deps: ["$Page"],
