@@ -26,6 +26,9 @@
 //   #TForm3                        the results dialog: #wLabel #lLabel #wRateLabel #twLabel
 //                                  #tlLabel #tRateLabel #rwLabel #rlLabel #nLabel, #OkButton,
 //                                  #ClearButton, #TForm3Close
+//   #StartHint                     the line that tells how to start a game, hidden once
+//                                  one has started; class "refused" when it says instead that
+//                                  the address's game number (?game=N) was refused
 //   #Closed                        shown once the game has been closed; #PlayAgain reloads
 //   hidden                         a box or dialog that is not open has the hidden attribute
 
@@ -69,6 +72,9 @@ mergeInto(LibraryManager.library, {
             Module["postRun"] = [function() {
                 Page.started = true;
                 const calls = [["page_start", [], []]];
+                const linked = Page.linkedGame();
+                if (linked !== null)
+                    calls.push(["page_select", ["string"], [linked]]);
                 if (Page.early)
                     calls.push(["page_menu", ["string"], [Page.early]]);
                 Page.run(calls, true);
@@ -76,6 +82,21 @@ mergeInto(LibraryManager.library, {
             Page.listen();
             if ("serviceWorker" in navigator)
                 navigator.serviceWorker.register("sw.js").catch(() => {});
+        },
+
+        // The game number of the address (?game=N), or null. One the rule refuses starts
+        // nothing, and the line that tells how to start a game says so.
+        linkedGame: function() {
+            const entry = new URLSearchParams(location.search).get("game");
+            if (entry === null)
+                return null;
+            if (ccall("page_number_accepted", "number", ["string"], [entry]))
+                return entry;
+            const hint = Page.byId("StartHint");
+            hint.textContent = "ゲーム番号「" + entry + "」は選べません（1 - 1,000,000）";
+            hint.title = hint.textContent;
+            hint.classList.add("refused");
+            return null;
         },
 
         // Runs the calls into the game one after the other; dropped while the game is in a call
@@ -584,6 +605,8 @@ mergeInto(LibraryManager.library, {
     js_set_board__deps: ["$Page"],
     js_set_board: function(exists) {
         Page.hasBoard = !!exists;
+        if (Page.hasBoard)
+            Page.byId("StartHint").hidden = true; // a game has started: the player knows how
         // The browser asks the page before it is left only while it has the listener.
         if (Page.hasBoard)
             window.addEventListener("beforeunload", Page.beforeUnload);
