@@ -29,6 +29,11 @@
 //   #StartHint                     the line that tells how to start a game, hidden once
 //                                  one has started; class "refused" when it says instead that
 //                                  the address's game number (?game=N) was refused
+//   #Zoom                          on touch screens, once a game has started: #ZoomIn,
+//                                  #ZoomOut and #ZoomAll (the whole board) scale the play
+//                                  area; #AreaImage[data-zoom] its scale (1: the whole board)
+//   touch with two fingers         enlarges or shrinks the play area; one finger that moves
+//                                  moves an enlarged area
 //   #Closed                        shown once the game has been closed; #PlayAgain reloads
 //   hidden                         a box or dialog that is not open has the hidden attribute
 
@@ -53,6 +58,8 @@ mergeInto(LibraryManager.library, {
         },
 
         init: function() {
+            // (Made here: the library keeps only plain values of its object.)
+            Page.fingers = new Map();
             addRunDependency("dragon.pzl");
             // A layout that cannot be fetched is simply not there: the game says so when a game
             // starts, as it does for a missing file. The first script has asked for it already.
@@ -123,7 +130,17 @@ mergeInto(LibraryManager.library, {
             area.addEventListener("pointerdown", Page.pointerDown);
             area.addEventListener("pointermove", Page.pointerMove);
             area.addEventListener("pointerup", Page.pointerUp);
-            area.addEventListener("pointercancel", () => Page.cancelTouch());
+            area.addEventListener("pointercancel", event => {
+                Page.fingers.delete(event.pointerId);
+                Page.pinch = null;
+                Page.cancelTouch();
+            });
+            Page.byId("ZoomIn").addEventListener("click", () => Page.zoomBy(Page.zoomStep));
+            Page.byId("ZoomOut").addEventListener("click", () => Page.zoomBy(1 / Page.zoomStep));
+            Page.byId("ZoomAll").addEventListener("click", () => Page.setView(1, 0, 0));
+            // The window changed: the same scale, as far as it still goes, over the new room.
+            window.addEventListener("resize",
+                                    () => Page.setView(Page.view.zoom, Page.view.x, Page.view.y));
             area.addEventListener("mousedown", event => event.preventDefault());
             // No selection, dragging or context menu on the page; the edit box keeps its own.
             for (const type of ["contextmenu", "dragstart", "selectstart", "dblclick"])
@@ -186,12 +203,20 @@ mergeInto(LibraryManager.library, {
         },
 
         // A tap is the pointer moved to the point and a left click there; a long press is a
-        // right click. A finger that wanders off is neither.
+        // right click. A finger that wanders off is neither: on an enlarged play area it moves
+        // the area instead. Two fingers enlarge or shrink it, and tap nothing.
         longPressMs: 500,
+        fingers: null, // the touching fingers: a Map of pointer id -> [clientX, clientY]
         startTouch: function(event) {
-            if (Page.touch)
+            Page.fingers.set(event.pointerId, [event.clientX, event.clientY]);
+            if (Page.fingers.size === 2) {
+                Page.cancelTouch();
+                return Page.startPinch();
+            }
+            if (Page.touch || Page.pinch || Page.fingers.size > 1)
                 return;
-            const touch = {id: event.pointerId, x: event.clientX, y: event.clientY, event: event};
+            const touch = {id: event.pointerId, x: event.clientX, y: event.clientY, event: event,
+                           view: Object.assign({}, Page.view), panning: false};
             touch.timer = setTimeout(() => {
                 Page.touch = null;
                 const press = ["number", "number", "number"];
@@ -202,17 +227,36 @@ mergeInto(LibraryManager.library, {
         },
 
         moveTouch: function(event) {
+            if (!Page.fingers.has(event.pointerId))
+                return;
+            Page.fingers.set(event.pointerId, [event.clientX, event.clientY]);
+            if (Page.pinch)
+                return Page.movePinch();
             const touch = Page.touch;
-            if (touch && touch.id === event.pointerId &&
-                Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > 10)
-                Page.cancelTouch();
+            if (!touch || touch.id !== event.pointerId)
+                return;
+            const dx = event.clientX - touch.x, dy = event.clientY - touch.y;
+            if (!touch.panning && Math.hypot(dx, dy) > 10) {
+                clearTimeout(touch.timer);
+                touch.panning = true;
+            }
+            if (touch.panning)
+                Page.setView(touch.view.zoom, touch.view.x + dx, touch.view.y + dy);
         },
 
         endTouch: function(event) {
+            Page.fingers.delete(event.pointerId);
+            if (Page.pinch) {
+                if (Page.fingers.size < 2)
+                    Page.pinch = null;
+                return;
+            }
             const touch = Page.touch;
             if (!touch || touch.id !== event.pointerId)
                 return;
             Page.cancelTouch();
+            if (touch.panning)
+                return;
             const point = Page.pointOf(touch.event);
             const left = [0].concat(point);
             const press = ["number", "number", "number"];
@@ -224,6 +268,89 @@ mergeInto(LibraryManager.library, {
             if (Page.touch)
                 clearTimeout(Page.touch.timer);
             Page.touch = null;
+        },
+
+        // --- Enlarging the play area ----------------------------------------------------------
+        // The area is scaled by Zoom about its top left corner and moved by X, Y (CSS px) from
+        // where the page lays it out; taps find their point through its scaled box. At the
+        // largest scale a tile's face is FaceGoal CSS px wide, whatever the screen.
+        view: {zoom: 1, x: 0, y: 0},
+        pinch: null,
+        tileFace: 34, // a tile face's width in the picture's pixels
+        faceGoal: 48,
+        zoomStep: 1.5,
+
+        maxZoom: function() {
+            const area = Page.byId("AreaImage");
+            const cssPerPixel = area.offsetWidth / area.width;
+            return Math.max(1, Page.faceGoal / (Page.tileFace * cssPerPixel));
+        },
+
+        // Where one axis of the area goes: centred in the room while it fits, else covering it.
+        placeAxis: function(offset, start, size, roomStart, roomSize) {
+            let place = start + offset;
+            if (size <= roomSize)
+                place = roomStart + (roomSize - size) / 2;
+            else
+                place = Math.min(roomStart, Math.max(roomStart + roomSize - size, place));
+            return place - start;
+        },
+
+        setView: function(zoom, x, y) {
+            const area = Page.byId("AreaImage");
+            const room = Page.byId("ClientArea").getBoundingClientRect();
+            zoom = Math.min(Page.maxZoom(), Math.max(1, zoom));
+            const box = area.getBoundingClientRect();
+            const left = box.left - Page.view.x, top = box.top - Page.view.y; // where laid out
+            x = Page.placeAxis(x, left, area.offsetWidth * zoom, room.left, room.width);
+            y = Page.placeAxis(y, top, area.offsetHeight * zoom, room.top, room.height);
+            Page.view = {zoom: zoom, x: x, y: y};
+            area.style.transform = zoom === 1 && !x && !y ? ""
+                : "translate(" + x + "px, " + y + "px) scale(" + zoom + ")";
+            area.dataset.zoom = String(zoom);
+            Page.byId("ZoomIn").disabled = zoom >= Page.maxZoom() - 1e-6;
+            Page.byId("ZoomOut").disabled = Page.byId("ZoomAll").disabled = zoom <= 1;
+        },
+
+        // The scale Zoom, the point (ClientX, ClientY) of the screen staying over the same
+        // point of the picture.
+        zoomAbout: function(zoom, clientX, clientY) {
+            const box = Page.byId("AreaImage").getBoundingClientRect();
+            const u = (clientX - box.left) / Page.view.zoom, v = (clientY - box.top) / Page.view.zoom;
+            zoom = Math.min(Page.maxZoom(), Math.max(1, zoom));
+            Page.setView(zoom, Page.view.x + (clientX - box.left) - u * zoom,
+                         Page.view.y + (clientY - box.top) - v * zoom);
+        },
+
+        zoomBy: function(factor) {
+            const room = Page.byId("ClientArea").getBoundingClientRect();
+            Page.zoomAbout(Page.view.zoom * factor, room.left + room.width / 2,
+                           room.top + room.height / 2);
+        },
+
+        fingerSpan: function() {
+            const points = Array.from(Page.fingers.values()).slice(0, 2);
+            return {distance: Math.hypot(points[0][0] - points[1][0], points[0][1] - points[1][1]),
+                    x: (points[0][0] + points[1][0]) / 2, y: (points[0][1] + points[1][1]) / 2};
+        },
+
+        // The picture's point under the fingers' midpoint follows the midpoint, and the scale
+        // their spread.
+        startPinch: function() {
+            const span = Page.fingerSpan();
+            const box = Page.byId("AreaImage").getBoundingClientRect();
+            Page.pinch = {distance: Math.max(span.distance, 1), zoom: Page.view.zoom,
+                          u: (span.x - box.left) / Page.view.zoom,
+                          v: (span.y - box.top) / Page.view.zoom};
+        },
+
+        movePinch: function() {
+            const pinch = Page.pinch, span = Page.fingerSpan();
+            const zoom = Math.min(Page.maxZoom(),
+                                  Math.max(1, pinch.zoom * span.distance / pinch.distance));
+            const box = Page.byId("AreaImage").getBoundingClientRect();
+            const left = box.left - Page.view.x, top = box.top - Page.view.y; // unmoved
+            Page.setView(zoom, span.x - pinch.u * zoom - left, span.y - pinch.v * zoom - top);
         },
 
         // --- The menu -----------------------------------------------------------------------
@@ -605,8 +732,10 @@ mergeInto(LibraryManager.library, {
     js_set_board__deps: ["$Page"],
     js_set_board: function(exists) {
         Page.hasBoard = !!exists;
-        if (Page.hasBoard)
+        if (Page.hasBoard) {
             Page.byId("StartHint").hidden = true; // a game has started: the player knows how
+            Page.byId("Zoom").hidden = false;
+        }
         // The browser asks the page before it is left only while it has the listener.
         if (Page.hasBoard)
             window.addEventListener("beforeunload", Page.beforeUnload);
