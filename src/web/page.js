@@ -2,7 +2,8 @@
 // run before it, fits the play area to the window and paints its first picture). The game (C++)
 // reaches the page only through the js_* functions below, declared in Page.h; the page reaches
 // the game only through the exported page_* functions of main.cpp. Input waits while the game
-// is in a call; a command chosen while the game is still loading runs once it has started.
+// is in a call; a command chosen while the game is still loading (start.js keeps those chosen
+// before this script runs) runs once it has started, in the order chosen.
 //
 // What tests can rely on:
 //   document.title                 the caption: "ポラミナ", "ポラミナ #n"
@@ -49,7 +50,7 @@ mergeInto(LibraryManager.library, {
         windows: [], // the open boxes and dialogs, the topmost last
         touch: null,
         layout: null,
-        early: null, // the command chosen before the game had started
+        early: [], // the commands chosen before the game had started, in their order
         // When the latest press of a pointer and of a key began (event times, as performance.now).
         began: {pointer: -Infinity, key: -Infinity},
 
@@ -60,6 +61,9 @@ mergeInto(LibraryManager.library, {
         init: function() {
             // (Made here: the library keeps only plain values of its object.)
             Page.fingers = new Map();
+            // What was chosen before this script ran; from now on this script listens.
+            if (window.poraminaEarly)
+                Page.early = window.poraminaEarly.stop();
             addRunDependency("dragon.pzl");
             // A layout that cannot be fetched is simply not there: the game says so when a game
             // starts, as it does for a missing file. The first script has asked for it already.
@@ -82,8 +86,9 @@ mergeInto(LibraryManager.library, {
                 const linked = Page.linkedGame();
                 if (linked !== null)
                     calls.push(["page_select", ["string"], [linked]]);
-                if (Page.early)
-                    calls.push(["page_menu", ["string"], [Page.early]]);
+                for (const name of Page.early)
+                    calls.push(["page_menu", ["string"], [name]]);
+                Page.early = [];
                 Page.run(calls, true);
             }];
             Page.listen();
@@ -431,7 +436,7 @@ mergeInto(LibraryManager.library, {
             if (!item || item.disabled)
                 return;
             if (!Page.started && !Page.closed)
-                Page.early = Page.early || name;
+                Page.early.push(name);
             else
                 Page.run([["page_menu", ["string"], [name]]]);
         },
