@@ -92,8 +92,12 @@ mergeInto(LibraryManager.library, {
                 Page.run(calls, true);
             }];
             Page.listen();
-            if ("serviceWorker" in navigator)
+            // A sandboxed page has no worker: reading navigator.serviceWorker throws there.
+            try {
                 navigator.serviceWorker.register("sw.js").catch(() => {});
+            } catch (error) {
+                console.warn(error);
+            }
         },
 
         // The game number of the address (?game=N), or null. One the rule refuses starts
