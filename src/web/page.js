@@ -144,12 +144,7 @@ mergeInto(LibraryManager.library, {
                 Page.pinch = null;
                 Page.cancelTouch();
             });
-            Page.byId("ZoomIn").addEventListener("click", () => Page.zoomBy(Page.zoomStep));
-            Page.byId("ZoomOut").addEventListener("click", () => Page.zoomBy(1 / Page.zoomStep));
-            Page.byId("ZoomAll").addEventListener("click", () => Page.setView(1, 0, 0));
-            // The window changed: the same scale, as far as it still goes, over the new room.
-            window.addEventListener("resize",
-                                    () => Page.setView(Page.view.zoom, Page.view.x, Page.view.y));
+            Page.listenZoom();
             area.addEventListener("mousedown", event => event.preventDefault());
             // No selection, dragging or context menu on the page; the edit box keeps its own.
             for (const type of ["contextmenu", "dragstart", "selectstart", "dblclick"])
@@ -288,6 +283,15 @@ mergeInto(LibraryManager.library, {
         tileFace: 34, // a tile face's width in the picture's pixels
         faceGoal: 48,
         zoomStep: 1.5,
+
+        listenZoom: function() {
+            Page.byId("ZoomIn").addEventListener("click", () => Page.zoomBy(Page.zoomStep));
+            Page.byId("ZoomOut").addEventListener("click", () => Page.zoomBy(1 / Page.zoomStep));
+            Page.byId("ZoomAll").addEventListener("click", () => Page.setView(1, 0, 0));
+            // The window changed: the same scale, as far as it still goes, over the new room.
+            window.addEventListener("resize",
+                                    () => Page.setView(Page.view.zoom, Page.view.x, Page.view.y));
+        },
 
         maxZoom: function() {
             const area = Page.byId("AreaImage");
