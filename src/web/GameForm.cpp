@@ -78,6 +78,16 @@ void TForm1::MenuClick(std::string_view Name)
             Guarded([this, handler = handler] { (FGame.*handler)(); });
 }
 
+void TForm1::SelectGame(std::string_view Entry)
+{
+    int32_t number = 0;
+    if (!CheckGameNumber(Entry, number))
+        return;
+    FChosenNumber = number;
+    MenuClick("S1");
+    FChosenNumber.reset();
+}
+
 void TForm1::AreaImageMouseMove(int32_t X, int32_t Y)
 {
     Guarded([&] { FGame.AreaImageMouseMove(X, Y); });
@@ -149,6 +159,11 @@ int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, 
 std::optional<int32_t> TForm1::RunGameNumberDialog()
 {
     Randomize();
+    if (FChosenNumber) {
+        const int32_t number = *FChosenNumber;
+        FChosenNumber.reset();
+        return number;
+    }
     while (!FLeaving) {
         const std::unique_ptr<char, decltype(&std::free)> entry(
             js_number_dialog(OfferedGameNumber().c_str()), &std::free);

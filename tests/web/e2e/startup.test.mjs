@@ -89,6 +89,41 @@ test('before the game\'s script has run, F5 does not reload the page either', as
   }
 });
 
+test('before the game\'s script has run, the page says it is loading and keeps the commands chosen', async () => {
+  const server = await StaticServer.start(site);
+  server.hold('/poramina.js');
+  const game = await Game.open(browser, { server, until: 'painted' });
+  try {
+    const line = () => game.eval(`document.getElementById('StartHint').innerText`);
+    assert.equal(await line(), '読み込み中…');
+    // The menu opens and closes, and 選択 is chosen from it; F4 comes after it.
+    await game.page.clickElement('#G1');
+    assert.equal(await game.shown('G1Menu'), true);
+    await game.screenshot('desktop-loading-menu');
+    await game.page.clickElement('#S1');
+    assert.equal(await game.shown('G1Menu'), false);
+    await game.page.key('F4');
+    await game.page.key('F10'); // greyed: nothing
+    await sleep(200);
+    assert.equal(await game.eval('document.body.dataset.ready'), '0');
+    server.release('/poramina.js');
+    await game.waitReady();
+    assert.equal(await line(), 'ゲーム → スタート (F2)');
+    await game.page.waitFor('!document.getElementById("TForm2").hidden');
+    assert.equal(await game.shown('TForm3'), false, 'F4 ran before 選択 had finished');
+    await game.page.clickElement('#TForm2Close');
+    await game.page.waitFor('!document.getElementById("TForm3").hidden');
+    await game.page.clickElement('#TForm3Close');
+    await game.settle();
+    const s = await game.state();
+    assert.equal(s.modal, 0, 'more was run than was chosen');
+    assert.equal(s.title, 'ポラミナ');
+  } finally {
+    await game.close();
+    await server.stop();
+  }
+});
+
 test('a tab opened behind another loads the game all the same', async () => {
   const game = await Game.open(browser);
   const { targetId } = await browser.send('Target.createTarget',

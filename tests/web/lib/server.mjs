@@ -16,9 +16,11 @@ const types = {
 };
 
 export class StaticServer {
-  // Root: the folder served. Hidden: paths such as "/dragon.pzl" answered 404.
-  static async start(root, { hidden = [] } = {}) {
+  // Root: the folder served. Hidden: paths such as "/dragon.pzl" answered 404. Headers: more
+  // headers for every answer (a host's Content-Security-Policy).
+  static async start(root, { hidden = [], headers = {} } = {}) {
     const server = new StaticServer(root, new Set(hidden));
+    server.headers = headers;
     await new Promise((resolve) => server.http.listen(0, '127.0.0.1', resolve));
     server.url = `http://127.0.0.1:${server.http.address().port}/`;
     return server;
@@ -27,6 +29,7 @@ export class StaticServer {
   constructor(root, hidden) {
     this.root = root;
     this.hidden = hidden;
+    this.headers = {};
     this.requests = [];
     this.sockets = new Set();
     this.held = new Map();       // path: the promise its requests wait for
@@ -70,6 +73,7 @@ export class StaticServer {
       response.writeHead(200, {
         'Content-Type': types[extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-cache',
+        ...this.headers,
       });
       response.end(body);
     } catch {
