@@ -81,6 +81,7 @@ TForm1::TForm1() : FGame(*this, ResourceTileSheet())
            {Scaled(FormLeft, FDpi), Scaled(FormTop, FDpi), frame.right - frame.left,
             frame.bottom - frame.top},
            ApplicationWindow(), MainMenu1);
+    KeepFixedSize();
     FDpi = WindowDpi(Handle());
     FitClientArea();
     AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight, FDpi);
@@ -202,8 +203,7 @@ void TForm1::Close()
 void TForm1::ChangeDpi(int Dpi, const RECT& Suggested)
 {
     FDpi = Dpi;
-    SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
-                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetBounds(Suggested);
     FitClientArea();
     AreaImage.SetDpi(Dpi);
 }

@@ -59,6 +59,7 @@ TToolDialog::TToolDialog(HWND Owner, const std::string& Caption, int Left, int T
     const SIZE frame = FrameSize();
     Create(DialogClass, Caption, DialogStyle, DialogExStyle,
            {Scaled(Left, FDpi), Scaled(Top, FDpi), frame.cx, frame.cy}, Owner, nullptr);
+    KeepFixedSize();
     FitClient(Scaled(ClientWidth, FDpi), Scaled(ClientHeight, FDpi));
 }
 
@@ -95,8 +96,7 @@ void TToolDialog::ChangeDpi(int Dpi, const RECT& Suggested)
 {
     FDpi = Dpi;
     const SIZE frame = FrameSize();
-    SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, frame.cx, frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetBounds({Suggested.left, Suggested.top, Suggested.left + frame.cx, Suggested.top + frame.cy});
     FitClient(Scaled(FDesign.Width, FDpi), Scaled(FDesign.Height, FDpi));
     for (const TDesigned& control : FControls)
         PlaceControl(control);
