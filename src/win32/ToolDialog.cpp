@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Dpi.h"
 #include "Modal.h"
+#include "Placement.h"
 #include "platform/win32/WinText.h"
 
 #include <commctrl.h>
@@ -56,11 +57,17 @@ TToolDialog::TToolDialog(HWND Owner, const std::string& Caption, int Left, int T
       FDpi(Owner ? WindowDpi(Owner) : SystemDpi())
 {
     RegisterOnce({DialogClass, GetSysColorBrush(COLOR_BTNFACE)});
+    // The design's corner on the monitor its owner is on, which the whole dialog stays on.
+    HMONITOR monitor = MonitorOf(Owner);
+    const POINT corner = OnMonitor({Scaled(Left, FDpi), Scaled(Top, FDpi)}, monitor);
     const SIZE frame = FrameSize();
     Create(DialogClass, Caption, DialogStyle, DialogExStyle,
-           {Scaled(Left, FDpi), Scaled(Top, FDpi), frame.cx, frame.cy}, Owner, nullptr);
+           {corner.x, corner.y, frame.cx, frame.cy}, Owner, nullptr);
     KeepFixedSize();
     FitClient(Scaled(ClientWidth, FDpi), Scaled(ClientHeight, FDpi));
+    RECT bounds{};
+    GetWindowRect(Handle(), &bounds);
+    SetBounds(MovedInto(bounds, WorkArea(monitor)));
 }
 
 SIZE TToolDialog::FrameSize() const

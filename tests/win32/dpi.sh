@@ -2,6 +2,7 @@
 # Runs the scale tests of the Win32 windows in a copy of the windowed prefix whose screen has DPI
 # dots per inch (LogPixels):
 #   dpi.sh TEMPLATE_PREFIX PREFIX DPI TEST_PROGRAM SCREENSHOT_DIR
+# PORAMINA_TEST_FILTER picks other tests than the scale tests (Dpi*).
 # Run under xvfb-run with a screen large enough for the windows at 200 % (2560 x 1600), which
 # every Wine program of the run shares.
 # Run from the game's folder. The screens the tests keep become SCREENSHOT_DIR/*-DPIdpi.png.
@@ -33,7 +34,7 @@ out=$(mktemp)
 trap 'rm -f "$out"; wineserver -k 2>/dev/null || true' EXIT
 status=0
 PORAMINA_TEST_DPI=$dpi PORAMINA_SCREENSHOTS=$(winepath -w "$shots") \
-    wine "$tests" --gtest_filter='Dpi*' \
+    wine "$tests" --gtest_filter="${PORAMINA_TEST_FILTER:-Dpi*}" \
     </dev/null >"$out" 2>&1 || status=$?
 cat "$out"
 for bmp in "$shots"/*-"$dpi"dpi.bmp; do

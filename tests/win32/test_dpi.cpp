@@ -61,35 +61,6 @@ int FontHeight(HWND Control)
     return font.lfHeight;
 }
 
-// The whole screen as a 32-bit bitmap file, when the run asks for screenshots.
-void KeepScreen(const std::string& Name)
-{
-    const char* folder = std::getenv("PORAMINA_SCREENSHOTS");
-    if (!folder || !*folder)
-        return;
-    const TPicture screen = ScreenPixels(GetDesktopWindow());
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = screen.Width();
-    info.biHeight = -screen.Height();
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biCompression = BI_RGB;
-    const DWORD bits = static_cast<DWORD>(screen.Width() * screen.Height() * 4);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4d42; // "BM"
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + bits;
-    const std::string path =
-        std::string(folder) + "\\" + Name + "-" + std::to_string(Dpi()) + "dpi.bmp";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(out) << path;
-    std::fwrite(&file, sizeof(file), 1, out);
-    std::fwrite(&info, sizeof(info), 1, out);
-    std::fwrite(screen.Bits(), 1, bits, out);
-    std::fclose(out);
-}
-
 void KeepDialogScreen(TToolDialog& Dialog, const std::string& Name)
 {
     Dialog.BeginModal();
