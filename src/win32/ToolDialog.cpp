@@ -8,6 +8,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace {
 const wchar_t* const DialogClass = L"poramina.TToolDialog";
 constexpr DWORD DialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -23,6 +25,25 @@ int TextWidth(HWND Control, int Dpi)
     SelectObject(dc, previous);
     ReleaseDC(Control, dc);
     return size.cx;
+}
+
+// The height a line of the program's font takes at Dpi, what a label must have not to cut a glyph.
+int LineHeight(HWND Control, int Dpi)
+{
+    HDC dc = GetDC(Control);
+    const HGDIOBJ previous = SelectObject(dc, ProgramFont(Dpi));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(Control, dc);
+    return metrics.tmHeight;
+}
+
+bool IsLabel(HWND Control)
+{
+    wchar_t name[8] = {};
+    GetClassNameW(Control, name, 8);
+    return lstrcmpiW(name, L"Static") == 0;
 }
 
 bool IsEnterOrEsc(const MSG& Message)
@@ -95,8 +116,12 @@ void TToolDialog::PlaceControl(const TDesigned& Control)
     // Width 0: as wide as its text.
     const int width =
         design.Width == 0 ? TextWidth(Control.Control, FDpi) : Scaled(design.Width, FDpi);
+    // A label is at least a line of its font high, whatever cell the design gives it.
+    int height = Scaled(design.Height, FDpi);
+    if (IsLabel(Control.Control))
+        height = std::max(height, LineHeight(Control.Control, FDpi));
     SetWindowPos(Control.Control, nullptr, Scaled(design.Left, FDpi), Scaled(design.Top, FDpi),
-                 width, Scaled(design.Height, FDpi), SWP_NOZORDER | SWP_NOACTIVATE);
+                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TToolDialog::ChangeDpi(int Dpi, const RECT& Suggested)

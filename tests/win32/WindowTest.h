@@ -171,6 +171,20 @@ inline std::string Describe(const RECT& Rect)
            std::to_string(Rect.right) + ", " + std::to_string(Rect.bottom) + ")";
 }
 
+// The height of a line in the label's font.
+inline int LineHeight(HWND Label)
+{
+    HDC dc = GetDC(Label);
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Label, WM_GETFONT, 0, 0)));
+    RECT text{};
+    const std::wstring shown = Utf16(WindowText(Label));
+    DrawTextW(dc, shown.empty() ? L"0" : shown.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(Label, dc);
+    return text.bottom - text.top;
+}
+
 inline SIZE ClientSize(HWND Window)
 {
     RECT client{};

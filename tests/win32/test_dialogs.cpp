@@ -4,6 +4,7 @@
 #include "Texts.h"
 #include "WindowTest.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -123,7 +124,12 @@ TEST_F(Dialogs, NumberDialogDesign)
         EXPECT_EQ(placed.left, row.Rect.left);
         EXPECT_EQ(placed.top, row.Rect.top);
         EXPECT_EQ(placed.right, row.Rect.right);
-        EXPECT_EQ(placed.bottom, row.Rect.bottom);
+        // A label is at least a line of its font high.
+        const bool label = row.Control == dialog.Label1 || row.Control == dialog.Label2;
+        EXPECT_EQ(placed.bottom, label
+                                     ? row.Rect.top + std::max<LONG>(row.Rect.bottom - row.Rect.top,
+                                                                     LineHeight(row.Control))
+                                     : row.Rect.bottom);
         if (row.Text) {
             EXPECT_EQ(WindowText(row.Control), row.Text);
         }
@@ -284,7 +290,7 @@ TEST_F(Dialogs, ResultsDialogDesign)
         const RECT placed = PlacementOf(label);
         EXPECT_EQ(placed.left, row.Left);
         EXPECT_EQ(placed.top, row.Top);
-        EXPECT_EQ(placed.bottom - placed.top, 12);
+        EXPECT_EQ(placed.bottom - placed.top, std::max(12, LineHeight(label)));
         EXPECT_EQ(placed.right - placed.left, row.Width < 0 ? TextWidth(label) : row.Width);
         EXPECT_EQ(WindowText(label), row.Text);
         EXPECT_EQ(AlignmentOf(label), row.Alignment);
