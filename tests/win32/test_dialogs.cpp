@@ -4,6 +4,8 @@
 #include "Texts.h"
 #include "WindowTest.h"
 
+#include <imm.h>
+
 #include <algorithm>
 #include <tuple>
 
@@ -507,4 +509,17 @@ TEST(ProgramFont, FirstFaceTheSystemHas)
               "IPAPGothic");
     EXPECT_EQ(Utf8(FirstInstalledFace({L"ありえない書体", L"もうひとつない書体"})),
               "ありえない書体");
+}
+
+TEST(NumberField, OpensWithNoInputMethod)
+{
+    TForm2 dialog(nullptr);
+    HIMC context = ImmGetContext(dialog.NumberEdit);
+    EXPECT_EQ(context, nullptr);
+    if (context)
+        ImmReleaseContext(dialog.NumberEdit, context);
+    // The dialog's other windows keep theirs.
+    HIMC own = ImmGetContext(dialog.Handle());
+    EXPECT_NE(own, nullptr);
+    ImmReleaseContext(dialog.Handle(), own);
 }
