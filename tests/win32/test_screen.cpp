@@ -1,9 +1,11 @@
 // The windows on the player's screen: each where its design puts it when it fits in the work area
 // (the screen without the taskbar), else moved into it. Run on screens of several sizes and
-// scales.
+// scales, each a desktop with a taskbar (PORAMINA_TEST_DESKTOP names its size).
 
 #include "Placement.h"
 #include "WindowTest.h"
+
+#include <cstdlib>
 
 namespace {
 RECT Rect(int Left, int Top, int Width, int Height)
@@ -73,6 +75,19 @@ protected:
     TWindowSession S;
     RECT Work{};
 };
+
+TEST_F(OnScreen, TheDesktopsTaskbarIsOutsideTheWorkArea)
+{
+    if (!std::getenv("PORAMINA_TEST_DESKTOP"))
+        GTEST_SKIP() << "not on a desktop with a taskbar";
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    ASSERT_TRUE(taskbar && IsWindowVisible(taskbar));
+    RECT bar{};
+    GetWindowRect(taskbar, &bar);
+    EXPECT_GT(bar.bottom - bar.top, 0);
+    RECT overlap{};
+    EXPECT_FALSE(IntersectRect(&overlap, &bar, &Work)) << Describe(bar) << " " << Describe(Work);
+}
 
 TEST_F(OnScreen, MainWindow)
 {
