@@ -167,8 +167,10 @@ inline bool Inside(const RECT& Inner, const RECT& Outer)
 
 inline std::string Describe(const RECT& Rect)
 {
-    return "(" + std::to_string(Rect.left) + ", " + std::to_string(Rect.top) + ")-(" +
-           std::to_string(Rect.right) + ", " + std::to_string(Rect.bottom) + ")";
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%ld, %ld)-(%ld, %ld)", Rect.left, Rect.top, Rect.right,
+                  Rect.bottom);
+    return text;
 }
 
 // The height of a line in the label's font.
