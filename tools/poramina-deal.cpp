@@ -3,7 +3,10 @@
 //   poramina-deal LAYOUT NUMBER
 //   poramina-deal --check LAYOUT FIRST LAST
 //   poramina-deal --help | -h | --version
+//
+// Double-clicked, with no arguments, it shows the usage until a key is pressed.
 
+#include "ConsoleStart.h"
 #include "DealCheck.h"
 #include "LayoutCheck.h"
 #include "Version.h"
@@ -137,6 +140,12 @@ int Run(const std::vector<std::string>& arguments)
 int main(int argc, char** argv)
 {
     KeepPlainLineEnds();
+    // Started by a double click, with nothing to do: the usage stays up until it has been read.
+    if (argc <= 1 && AloneOnConsole()) {
+        std::fputs(Usage, stdout);
+        WaitForKey("\nPress a key to close this window.\n");
+        return ExitUsage;
+    }
     try {
         return Run(CommandLineArguments(argc, argv));
     } catch (const UsageError& error) {

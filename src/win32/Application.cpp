@@ -65,6 +65,29 @@ HFONT ProgramFont(int Dpi)
     return font;
 }
 
+namespace {
+bool Minimising(int Show)
+{
+    return Show == SW_MINIMIZE || Show == SW_SHOWMINIMIZED || Show == SW_SHOWMINNOACTIVE ||
+           Show == SW_FORCEMINIMIZE;
+}
+} // namespace
+
+void ShowAtStart(HWND MainWindow, int Show)
+{
+    // Windows may take the first show's command from the starting program whatever is passed, so
+    // a window that came up minimised or maximised all the same is put back.
+    const bool minimised = Minimising(Show);
+    ShowWindow(MainWindow, minimised                  ? SW_SHOWNOACTIVATE
+                           : Show == SW_SHOWMAXIMIZED ? SW_SHOWNORMAL
+                                                      : Show);
+    if (IsIconic(MainWindow) || IsZoomed(MainWindow))
+        ShowWindow(MainWindow, minimised ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
+    // The window with the taskbar button goes down instead, taking the main window with it.
+    if (minimised)
+        ShowWindow(GetWindow(MainWindow, GW_OWNER), SW_SHOWMINNOACTIVE);
+}
+
 bool ProcessMessage(TForm1& Form, const MSG& Message)
 {
     if (Message.message == WM_QUIT)

@@ -34,6 +34,10 @@ std::wstring ProgramFace();
 // The first of Faces the system has with Japanese glyphs; the first one when it has none of them.
 std::wstring FirstInstalledFace(const std::vector<std::wstring>& Faces);
 
+// Shows the main window as the program's start asks: minimised, the program goes to its taskbar
+// button as a whole, and the button brings the main window back; maximised, it opens as designed.
+void ShowAtStart(HWND MainWindow, int Show);
+
 class TForm1;
 // Handles one message taken from the queue, the main window's shortcuts first; false for WM_QUIT.
 bool ProcessMessage(TForm1& Form, const MSG& Message);

@@ -29,6 +29,8 @@ TApplicationWindow::TApplicationWindow()
     Create(ApplicationClass, ApplicationTitle, ApplicationStyle, 0,
            {GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0}, nullptr,
            nullptr);
+    // Its system menu is the taskbar button's: it neither maximises nor resizes.
+    KeepFixedSize();
     // Shown without the show command of the program's start, which is the main window's.
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);

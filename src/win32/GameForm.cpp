@@ -4,12 +4,14 @@
 #include "ApplicationWindow.h"
 #include "Dpi.h"
 #include "Modal.h"
+#include "Placement.h"
 #include "Resources.h"
 #include "ScoreDialog.h"
 #include "StageNumDialog.h"
 #include "Texts.h"
 #include "platform/win32/WinText.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -81,9 +83,14 @@ TForm1::TForm1() : FGame(*this, ResourceTileSheet())
            {Scaled(FormLeft, FDpi), Scaled(FormTop, FDpi), frame.right - frame.left,
             frame.bottom - frame.top},
            ApplicationWindow(), MainMenu1);
-    FDpi = WindowDpi(Handle());
+    KeepFixedSize();
+    FDpi = FAreaDpi = WindowDpi(Handle());
     FitClientArea();
-    AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight, FDpi);
+    AreaImage.CreateIn(Handle(), AreaWidth, AreaHeight, FAreaDpi);
+    // On the monitor it opens on: kept where it fits, else moved into the work area.
+    const RECT work = WorkArea(MonitorOf(Bounds()));
+    FitWorkArea(work);
+    SetBounds(MovedInto(Bounds(), work));
     ConnectArea();
     SetMainWindow(Handle());
     Guarded([this] { FormCreate(); });
@@ -126,7 +133,32 @@ void TForm1::CreateMenus()
 void TForm1::FitClientArea()
 {
     // The menu bar may take another height than the metrics say; the client area is what counts.
-    FitClient(Scaled(AreaWidth, FDpi), Scaled(AreaHeight, FDpi));
+    FitClient(Scaled(AreaWidth, FAreaDpi), Scaled(AreaHeight, FAreaDpi));
+}
+
+RECT TForm1::Bounds() const
+{
+    RECT window{};
+    GetWindowRect(Handle(), &window);
+    return window;
+}
+
+void TForm1::FitWorkArea(const RECT& Work)
+{
+    // Where the window at the monitor's scale is larger than the work area, the play area alone
+    // is shown at the largest scale at which it fits; the frame and the menu keep theirs.
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const RECT window = Bounds();
+    const int width = (Work.right - Work.left) - (window.right - window.left - client.right);
+    const int height = (Work.bottom - Work.top) - (window.bottom - window.top - client.bottom);
+    const int fitting = std::min(width * DesignDpi / AreaWidth, height * DesignDpi / AreaHeight);
+    const int dpi = std::clamp(fitting, DesignDpi / 4, FDpi);
+    if (dpi == FAreaDpi)
+        return;
+    FAreaDpi = dpi;
+    FitClientArea();
+    AreaImage.SetDpi(FAreaDpi);
 }
 
 void TForm1::ConnectArea()
@@ -201,11 +233,11 @@ void TForm1::Close()
 
 void TForm1::ChangeDpi(int Dpi, const RECT& Suggested)
 {
-    FDpi = Dpi;
-    SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
-                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FDpi = FAreaDpi = Dpi;
+    SetBounds(Suggested);
     FitClientArea();
-    AreaImage.SetDpi(Dpi);
+    AreaImage.SetDpi(FAreaDpi);
+    FitWorkArea(WorkArea(MonitorOf(Suggested)));
 }
 
 BOOL TForm1::QueryEndSession()

@@ -63,6 +63,9 @@ protected:
 private:
     void CreateMenus();
     void FitClientArea();
+    RECT Bounds() const;
+    // Shows the play area smaller where the window would not fit in Work otherwise.
+    void FitWorkArea(const RECT& Work);
     void ConnectArea();
     void RunItem(UINT Item);
     void Close();
@@ -70,7 +73,8 @@ private:
     void ChangeDpi(int Dpi, const RECT& Suggested);
 
     HACCEL FShortcuts = nullptr;
-    int FDpi = 96; // the scale of the monitor the window is on
+    int FDpi = 96;     // the scale of the monitor the window is on
+    int FAreaDpi = 96; // the play area's: FDpi, or less where the window would not fit
     TGame FGame;
 };
 

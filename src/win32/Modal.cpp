@@ -1,9 +1,11 @@
 #include "Modal.h"
 
 #include "ApplicationWindow.h"
+#include "Placement.h"
 #include "ToolDialog.h"
 #include "platform/win32/WinText.h"
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,6 +51,62 @@ public:
 
 private:
     bool FAppEnabled;
+};
+
+// While a box of MessageBoxW comes up: a hook of this thread moves it, as it is first activated,
+// into the work area of the monitor the main window is on, where the system did not place it there.
+class TBoxPlacing
+{
+public:
+    explicit TBoxPlacing(HWND Owner)
+        : FMonitor(MonitorOf(MainWindowHandle() ? MainWindowHandle() : Owner)), FOuter(Current()),
+          FHook(SetWindowsHookExW(WH_CBT, Place, nullptr, GetCurrentThreadId()))
+    {
+        Current() = this;
+    }
+    ~TBoxPlacing()
+    {
+        if (FHook)
+            UnhookWindowsHookEx(FHook);
+        Current() = FOuter;
+    }
+    TBoxPlacing(const TBoxPlacing&) = delete;
+    TBoxPlacing& operator=(const TBoxPlacing&) = delete;
+
+private:
+    static TBoxPlacing*& Current()
+    {
+        static TBoxPlacing* current = nullptr;
+        return current;
+    }
+
+    static bool IsBox(HWND Window)
+    {
+        wchar_t name[8] = {};
+        GetClassNameW(Window, name, 8);
+        return std::wstring_view(name) == L"#32770";
+    }
+
+    static LRESULT CALLBACK Place(int Code, WPARAM WParam, LPARAM LParam)
+    {
+        TBoxPlacing* placing = Current();
+        HWND box = reinterpret_cast<HWND>(WParam);
+        if (Code == HCBT_ACTIVATE && placing && !placing->FPlaced && IsBox(box)) {
+            placing->FPlaced = true;
+            RECT shown{};
+            GetWindowRect(box, &shown);
+            const RECT moved = MovedInto(shown, WorkArea(placing->FMonitor));
+            if (!EqualRect(&moved, &shown))
+                SetWindowPos(box, nullptr, moved.left, moved.top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return CallNextHookEx(nullptr, Code, WParam, LParam);
+    }
+
+    HMONITOR FMonitor;
+    TBoxPlacing* FOuter;
+    HHOOK FHook;
+    bool FPlaced = false;
 };
 
 class TOpenDialog : TModalUp
@@ -114,6 +172,7 @@ int ModalBox(HWND Owner, const std::string& Text, const std::string& Caption, TB
     const TModalUp up;
     if (Responder())
         return Responder()(request);
+    const TBoxPlacing placing(Owner);
     // IDOK, IDCANCEL, IDYES and IDNO are the modal results' own values.
     return MessageBoxW(Owner, Utf16(Text).c_str(), Utf16(Caption).c_str(),
                        MessageBoxFlags(Buttons, Icon, DefaultButton));

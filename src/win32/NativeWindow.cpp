@@ -69,8 +69,70 @@ void TNativeWindow::FitClient(int Width, int Height)
     const int dx = Width - (client.right - client.left);
     const int dy = Height - (client.bottom - client.top);
     if (dx != 0 || dy != 0)
-        SetWindowPos(FHandle, nullptr, 0, 0, window.right - window.left + dx,
-                     window.bottom - window.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetBounds({window.left, window.top, window.right + dx, window.bottom + dy});
+}
+
+void TNativeWindow::SetBounds(const RECT& Bounds)
+{
+    const bool sizing = FSizing;
+    FSizing = true;
+    SetWindowPos(FHandle, nullptr, Bounds.left, Bounds.top, Bounds.right - Bounds.left,
+                 Bounds.bottom - Bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FSizing = sizing;
+}
+
+void TNativeWindow::KeepFixedSize()
+{
+    FFixedSize = true;
+    HMENU menu = GetSystemMenu(FHandle, FALSE);
+    DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+    DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+}
+
+namespace {
+// Posted to a window of fixed size that was maximised all the same (ShowWindow by another
+// program): it is put back.
+UINT UnmaximiseMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"poramina.Unmaximise");
+    return message;
+}
+
+// The window's own size as the only one it may take, and its own place as its maximised one.
+void HoldSize(HWND Window, MINMAXINFO& Info)
+{
+    RECT window{};
+    GetWindowRect(Window, &window);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &monitor);
+    const POINT size{window.right - window.left, window.bottom - window.top};
+    Info.ptMaxSize = Info.ptMinTrackSize = Info.ptMaxTrackSize = size;
+    // Where the maximised window stands on its monitor, from the monitor's corner.
+    Info.ptMaxPosition = {window.left - monitor.rcMonitor.left, window.top - monitor.rcMonitor.top};
+}
+} // namespace
+
+bool TNativeWindow::StopResize(UINT Message, WPARAM WParam, LPARAM LParam)
+{
+    switch (Message) {
+    case WM_SYSCOMMAND:
+        return (WParam & 0xfff0) == SC_MAXIMIZE || (WParam & 0xfff0) == SC_SIZE;
+    case WM_NCLBUTTONDBLCLK:
+        return WParam == HTCAPTION;
+    case WM_GETMINMAXINFO:
+        if (!FSizing)
+            HoldSize(FHandle, *reinterpret_cast<MINMAXINFO*>(LParam));
+        return !FSizing;
+    case WM_SIZE:
+        if (WParam == SIZE_MAXIMIZED)
+            PostMessageW(FHandle, UnmaximiseMessage(), 0, 0);
+        return false;
+    default:
+        if (Message == UnmaximiseMessage() && IsZoomed(FHandle))
+            ShowWindow(FHandle, SW_SHOWNOACTIVATE);
+        return Message == UnmaximiseMessage();
+    }
 }
 
 LRESULT TNativeWindow::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
@@ -95,6 +157,8 @@ LRESULT CALLBACK TNativeWindow::Procedure(HWND Window, UINT Message, WPARAM WPar
         return DefWindowProcW(Window, Message, WParam, LParam);
     }
     try {
+        if (self->FFixedSize && self->StopResize(Message, WParam, LParam))
+            return 0;
         return self->WindowProc(Message, WParam, LParam);
     } catch (const std::exception& error) {
         ShowException(error);

@@ -38,14 +38,23 @@ protected:
     void Destroy();
     // Sizes the window so that its client area is Width x Height, whatever its frame takes.
     void FitClient(int Width, int Height);
+    // Makes the window one whose size only the program sets: its system menu loses Size and
+    // Maximize, and no command, double click on the caption or tool maximises or resizes it.
+    void KeepFixedSize();
+    // Moves and sizes the window; the only way a window of fixed size changes its size.
+    void SetBounds(const RECT& Bounds);
 
     // Handles a message; the default leaves it to DefWindowProcW.
     virtual LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam);
 
 private:
     static LRESULT CALLBACK Procedure(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+    // A message that would maximise or resize a window of fixed size; true when it was stopped.
+    bool StopResize(UINT Message, WPARAM WParam, LPARAM LParam);
 
     HWND FHandle = nullptr;
+    bool FFixedSize = false;
+    bool FSizing = false; // while SetBounds sizes it
 };
 
 HINSTANCE ProgramInstance();

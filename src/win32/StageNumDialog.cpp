@@ -5,6 +5,8 @@
 #include "platform/Random.h"
 #include "platform/win32/WinText.h"
 
+#include <imm.h>
+
 int32_t GameNumber = 0;
 
 TForm2::TForm2(HWND Owner) : TToolDialog(Owner, "ゲーム番号入力", 379, 275, 240, 120)
@@ -12,6 +14,9 @@ TForm2::TForm2(HWND Owner) : TToolDialog(Owner, "ゲーム番号入力", 379, 27
     Label1 = AddLabel("ゲーム番号を入力してください", 16, 16, 209, 17, TAlign::Centre);
     Label2 = AddLabel("[1 - 1,000,000]", 16, 40, 217, 12, TAlign::Centre);
     NumberEdit = AddEdit(16, 64, 209, 20);
+    // A number field takes its digits from the keyboard as they are: no input method, which would
+    // type full-width ones.
+    ImmAssociateContextEx(NumberEdit, nullptr, 0);
     OKButton = AddButton("OK", 80, 88, 81, 25, OKButtonId);
     Guarded([this] { FormCreate(); });
 }

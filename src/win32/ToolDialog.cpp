@@ -3,9 +3,12 @@
 #include "Application.h"
 #include "Dpi.h"
 #include "Modal.h"
+#include "Placement.h"
 #include "platform/win32/WinText.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
 
 namespace {
 const wchar_t* const DialogClass = L"poramina.TToolDialog";
@@ -22,6 +25,25 @@ int TextWidth(HWND Control, int Dpi)
     SelectObject(dc, previous);
     ReleaseDC(Control, dc);
     return size.cx;
+}
+
+// The height a line of the program's font takes at Dpi, what a label must have not to cut a glyph.
+int LineHeight(HWND Control, int Dpi)
+{
+    HDC dc = GetDC(Control);
+    const HGDIOBJ previous = SelectObject(dc, ProgramFont(Dpi));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(Control, dc);
+    return metrics.tmHeight;
+}
+
+bool IsLabel(HWND Control)
+{
+    wchar_t name[8] = {};
+    GetClassNameW(Control, name, 8);
+    return lstrcmpiW(name, L"Static") == 0;
 }
 
 bool IsEnterOrEsc(const MSG& Message)
@@ -56,10 +78,17 @@ TToolDialog::TToolDialog(HWND Owner, const std::string& Caption, int Left, int T
       FDpi(Owner ? WindowDpi(Owner) : SystemDpi())
 {
     RegisterOnce({DialogClass, GetSysColorBrush(COLOR_BTNFACE)});
+    // The design's corner on the monitor its owner is on, which the whole dialog stays on.
+    HMONITOR monitor = MonitorOf(Owner);
+    const POINT corner = OnMonitor({Scaled(Left, FDpi), Scaled(Top, FDpi)}, monitor);
     const SIZE frame = FrameSize();
     Create(DialogClass, Caption, DialogStyle, DialogExStyle,
-           {Scaled(Left, FDpi), Scaled(Top, FDpi), frame.cx, frame.cy}, Owner, nullptr);
+           {corner.x, corner.y, frame.cx, frame.cy}, Owner, nullptr);
+    KeepFixedSize();
     FitClient(Scaled(ClientWidth, FDpi), Scaled(ClientHeight, FDpi));
+    RECT bounds{};
+    GetWindowRect(Handle(), &bounds);
+    SetBounds(MovedInto(bounds, WorkArea(monitor)));
 }
 
 SIZE TToolDialog::FrameSize() const
@@ -87,16 +116,19 @@ void TToolDialog::PlaceControl(const TDesigned& Control)
     // Width 0: as wide as its text.
     const int width =
         design.Width == 0 ? TextWidth(Control.Control, FDpi) : Scaled(design.Width, FDpi);
+    // A label is at least a line of its font high, whatever cell the design gives it.
+    int height = Scaled(design.Height, FDpi);
+    if (IsLabel(Control.Control))
+        height = std::max(height, LineHeight(Control.Control, FDpi));
     SetWindowPos(Control.Control, nullptr, Scaled(design.Left, FDpi), Scaled(design.Top, FDpi),
-                 width, Scaled(design.Height, FDpi), SWP_NOZORDER | SWP_NOACTIVATE);
+                 width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TToolDialog::ChangeDpi(int Dpi, const RECT& Suggested)
 {
     FDpi = Dpi;
     const SIZE frame = FrameSize();
-    SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, frame.cx, frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetBounds({Suggested.left, Suggested.top, Suggested.left + frame.cx, Suggested.top + frame.cy});
     FitClient(Scaled(FDesign.Width, FDpi), Scaled(FDesign.Height, FDpi));
     for (const TDesigned& control : FControls)
         PlaceControl(control);

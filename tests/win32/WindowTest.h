@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "AreaPoints.h"
 #include "Deals.h"
+#include "Dpi.h"
 #include "Files.h"
 #include "GameForm.h"
 #include "Geometry.h"
@@ -21,6 +22,8 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -107,6 +110,35 @@ inline TPicture ScreenPixels(HWND Window)
     return shown;
 }
 
+// The whole screen as a 32-bit bitmap file, when the run asks for screenshots.
+inline void KeepScreen(const std::string& Name)
+{
+    const char* folder = std::getenv("PORAMINA_SCREENSHOTS");
+    if (!folder || !*folder)
+        return;
+    const TPicture screen = ScreenPixels(GetDesktopWindow());
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = screen.Width();
+    info.biHeight = -screen.Height();
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    const DWORD bits = static_cast<DWORD>(screen.Width() * screen.Height() * 4);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4d42; // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + bits;
+    const std::string path =
+        std::string(folder) + "\\" + Name + "-" + std::to_string(SystemDpi()) + "dpi.bmp";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(out) << path;
+    std::fwrite(&file, sizeof(file), 1, out);
+    std::fwrite(&info, sizeof(info), 1, out);
+    std::fwrite(screen.Bits(), 1, bits, out);
+    std::fclose(out);
+}
+
 inline int PixelsOtherThan(const TPicture& Picture, uint32_t Colour)
 {
     int others = 0;
@@ -124,6 +156,35 @@ inline RECT PlacementOf(HWND Window)
     if (HWND parent = GetParent(Window); parent && (GetWindowLongW(Window, GWL_STYLE) & WS_CHILD))
         MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+// Whether Inner lies wholly within Outer.
+inline bool Inside(const RECT& Inner, const RECT& Outer)
+{
+    return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+           Inner.bottom <= Outer.bottom;
+}
+
+inline std::string Describe(const RECT& Rect)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%ld, %ld)-(%ld, %ld)", Rect.left, Rect.top, Rect.right,
+                  Rect.bottom);
+    return text;
+}
+
+// The height of a line in the label's font.
+inline int LineHeight(HWND Label)
+{
+    HDC dc = GetDC(Label);
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Label, WM_GETFONT, 0, 0)));
+    RECT text{};
+    const std::wstring shown = Utf16(WindowText(Label));
+    DrawTextW(dc, shown.empty() ? L"0" : shown.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(Label, dc);
+    return text.bottom - text.top;
 }
 
 inline SIZE ClientSize(HWND Window)

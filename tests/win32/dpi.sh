@@ -2,6 +2,8 @@
 # Runs the scale tests of the Win32 windows in a copy of the windowed prefix whose screen has DPI
 # dots per inch (LogPixels):
 #   dpi.sh TEMPLATE_PREFIX PREFIX DPI TEST_PROGRAM SCREENSHOT_DIR
+# PORAMINA_TEST_FILTER picks other tests than the scale tests (Dpi*); PORAMINA_TEST_DESKTOP=WxH runs
+# them on a Wine desktop of that size with its taskbar, as a player's screen has one.
 # Run under xvfb-run with a screen large enough for the windows at 200 % (2560 x 1600), which
 # every Wine program of the run shares.
 # Run from the game's folder. The screens the tests keep become SCREENSHOT_DIR/*-DPIdpi.png.
@@ -24,6 +26,11 @@ for key in 'HKCU\Control Panel\Desktop' \
     'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
     wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || true
 done
+if [ -n "${PORAMINA_TEST_DESKTOP:-}" ]; then
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d "$PORAMINA_TEST_DESKTOP" \
+        /f >/dev/null 2>&1 || true
+fi
 wineserver -w
 mkdir -p "$shots"
 rm -f "$shots"/*-"$dpi"dpi.*
@@ -33,7 +40,7 @@ out=$(mktemp)
 trap 'rm -f "$out"; wineserver -k 2>/dev/null || true' EXIT
 status=0
 PORAMINA_TEST_DPI=$dpi PORAMINA_SCREENSHOTS=$(winepath -w "$shots") \
-    wine "$tests" --gtest_filter='Dpi*' \
+    wine "$tests" --gtest_filter="${PORAMINA_TEST_FILTER:-Dpi*}" \
     </dev/null >"$out" 2>&1 || status=$?
 cat "$out"
 for bmp in "$shots"/*-"$dpi"dpi.bmp; do

@@ -1,6 +1,7 @@
 // The real message boxes: MessageBoxW owned by the main window, looked at while it is up and
 // answered by its own buttons, with no script in between.
 
+#include "Placement.h"
 #include "WindowTest.h"
 
 #include <stdexcept>
@@ -20,6 +21,7 @@ struct TBoxSeen
     std::string Caption;
     std::string Text;
     HWND Owner = nullptr;
+    RECT Bounds{}; // on the screen
     bool OwnerEnabled = true;
     bool Icon = false;
     std::vector<TBoxButton> Buttons;
@@ -99,6 +101,7 @@ private:
         seen.Found = true;
         seen.Caption = WindowText(box);
         seen.Owner = GetWindow(box, GW_OWNER);
+        GetWindowRect(box, &seen.Bounds);
         seen.OwnerEnabled = seen.Owner && IsWindowEnabled(seen.Owner);
         EnumChildWindows(box, NoteControl, reinterpret_cast<LPARAM>(&seen));
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(watch->FAnswer, BN_CLICKED),
@@ -195,5 +198,25 @@ TEST_F(RealBoxes, ErrorBoxRule)
         TBoxWatch watch(IDOK);
         ShowException(std::runtime_error(message));
         EXPECT_EQ(watch.Seen.Text, shown) << message;
+    }
+}
+
+// Each box of the program inside the work area of the monitor the main window is on.
+TEST_F(RealBoxes, OnScreenEachBoxInTheWorkArea)
+{
+    const RECT work = WorkArea(MonitorOf(S.Form->Handle()));
+    const std::pair<std::string, std::string> boxes[] = {
+        {"このゲームを終了しますか？", "確認"},
+        {"あなたの勝ちです！", "ゲームオーバー"},
+        {"手詰まりです", "警告"},
+        {"成績を消去します", "警告"},
+        {"ファイルが見つかりません: dragon.pzl.", "poramina"},
+    };
+    for (const auto& [text, caption] : boxes) {
+        TBoxWatch watch(IDOK);
+        ModalBox(S.Form->Handle(), text, caption, TButtons::OkCancel);
+        ASSERT_TRUE(watch.Seen.Found) << text;
+        EXPECT_TRUE(Inside(watch.Seen.Bounds, work))
+            << text << ": " << Describe(watch.Seen.Bounds) << " in " << Describe(work);
     }
 }

@@ -4,6 +4,9 @@
 #include "Texts.h"
 #include "WindowTest.h"
 
+#include <imm.h>
+
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -123,7 +126,12 @@ TEST_F(Dialogs, NumberDialogDesign)
         EXPECT_EQ(placed.left, row.Rect.left);
         EXPECT_EQ(placed.top, row.Rect.top);
         EXPECT_EQ(placed.right, row.Rect.right);
-        EXPECT_EQ(placed.bottom, row.Rect.bottom);
+        // A label is at least a line of its font high.
+        const bool label = row.Control == dialog.Label1 || row.Control == dialog.Label2;
+        EXPECT_EQ(placed.bottom, label
+                                     ? row.Rect.top + std::max<LONG>(row.Rect.bottom - row.Rect.top,
+                                                                     LineHeight(row.Control))
+                                     : row.Rect.bottom);
         if (row.Text) {
             EXPECT_EQ(WindowText(row.Control), row.Text);
         }
@@ -284,7 +292,7 @@ TEST_F(Dialogs, ResultsDialogDesign)
         const RECT placed = PlacementOf(label);
         EXPECT_EQ(placed.left, row.Left);
         EXPECT_EQ(placed.top, row.Top);
-        EXPECT_EQ(placed.bottom - placed.top, 12);
+        EXPECT_EQ(placed.bottom - placed.top, std::max(12, LineHeight(label)));
         EXPECT_EQ(placed.right - placed.left, row.Width < 0 ? TextWidth(label) : row.Width);
         EXPECT_EQ(WindowText(label), row.Text);
         EXPECT_EQ(AlignmentOf(label), row.Alignment);
@@ -501,4 +509,17 @@ TEST(ProgramFont, FirstFaceTheSystemHas)
               "IPAPGothic");
     EXPECT_EQ(Utf8(FirstInstalledFace({L"ありえない書体", L"もうひとつない書体"})),
               "ありえない書体");
+}
+
+TEST(NumberField, OpensWithNoInputMethod)
+{
+    TForm2 dialog(nullptr);
+    HIMC context = ImmGetContext(dialog.NumberEdit);
+    EXPECT_EQ(context, nullptr);
+    if (context)
+        ImmReleaseContext(dialog.NumberEdit, context);
+    // The dialog's other windows keep theirs.
+    HIMC own = ImmGetContext(dialog.Handle());
+    EXPECT_NE(own, nullptr);
+    ImmReleaseContext(dialog.Handle(), own);
 }

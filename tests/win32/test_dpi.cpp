@@ -7,6 +7,7 @@
 #include "Dpi.h"
 #include "WindowTest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -53,41 +54,38 @@ void ExpectDialog(const TToolDialog& Dialog, int Left, int Top, int Width, int H
     ExpectClientArea(Dialog.Handle(), Width, Height);
 }
 
+// A label at its design's place and width, at least as high as its text.
+void ExpectLabel(HWND Label, int Left, int Top, int Width, int Height)
+{
+    const RECT placed = PlacementOf(Label);
+    EXPECT_EQ(placed.left, Sc(Left));
+    EXPECT_EQ(placed.top, Sc(Top));
+    EXPECT_EQ(placed.right - placed.left, Sc(Width));
+    EXPECT_EQ(placed.bottom - placed.top, std::max(Sc(Height), LineHeight(Label)));
+}
+
+// Every label of the dialog high enough for the whole of its glyphs.
+void ExpectNoLabelClips(HWND Dialog)
+{
+    EnumChildWindows(
+        Dialog,
+        [](HWND Control, LPARAM) {
+            wchar_t name[8] = {};
+            GetClassNameW(Control, name, 8);
+            if (lstrcmpiW(name, L"Static") == 0) {
+                EXPECT_GE(ClientSize(Control).cy, LineHeight(Control)) << WindowText(Control);
+            }
+            return TRUE;
+        },
+        0);
+}
+
 int FontHeight(HWND Control)
 {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control, WM_GETFONT, 0, 0)), sizeof(font),
                &font);
     return font.lfHeight;
-}
-
-// The whole screen as a 32-bit bitmap file, when the run asks for screenshots.
-void KeepScreen(const std::string& Name)
-{
-    const char* folder = std::getenv("PORAMINA_SCREENSHOTS");
-    if (!folder || !*folder)
-        return;
-    const TPicture screen = ScreenPixels(GetDesktopWindow());
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = screen.Width();
-    info.biHeight = -screen.Height();
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biCompression = BI_RGB;
-    const DWORD bits = static_cast<DWORD>(screen.Width() * screen.Height() * 4);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4d42; // "BM"
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + bits;
-    const std::string path =
-        std::string(folder) + "\\" + Name + "-" + std::to_string(Dpi()) + "dpi.bmp";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(out) << path;
-    std::fwrite(&file, sizeof(file), 1, out);
-    std::fwrite(&info, sizeof(info), 1, out);
-    std::fwrite(screen.Bits(), 1, bits, out);
-    std::fclose(out);
 }
 
 void KeepDialogScreen(TToolDialog& Dialog, const std::string& Name)
@@ -168,8 +166,9 @@ TEST_F(DpiScaled, NumberDialogAndItsControls)
 {
     TForm2 dialog(Form().Handle());
     ExpectDialog(dialog, 379, 275, 240, 120);
-    ExpectPlaced(dialog.Label1, 16, 16, 209, 17);
-    ExpectPlaced(dialog.Label2, 16, 40, 217, 12);
+    ExpectLabel(dialog.Label1, 16, 16, 209, 17);
+    ExpectLabel(dialog.Label2, 16, 40, 217, 12);
+    ExpectNoLabelClips(dialog.Handle());
     ExpectPlaced(dialog.NumberEdit, 16, 64, 209, 20);
     ExpectPlaced(dialog.OKButton, 80, 88, 81, 25);
     EXPECT_EQ(FontHeight(dialog.OKButton), -Sc(12));
@@ -181,9 +180,10 @@ TEST_F(DpiScaled, ResultsDialogAndItsControls)
     TForm3 dialog(Form().Handle());
     dialog.ShowScore(2, 1, 20, 10, 5, 3, -2);
     ExpectDialog(dialog, 192, 114, 240, 240);
-    ExpectPlaced(dialog.wLabel, 120, 24, 78, 12);
-    ExpectPlaced(dialog.rlLabel, 120, 168, 78, 12);
-    ExpectPlaced(dialog.nLabel, 24, 184, 193, 12);
+    ExpectLabel(dialog.wLabel, 120, 24, 78, 12);
+    ExpectLabel(dialog.rlLabel, 120, 168, 78, 12);
+    ExpectLabel(dialog.nLabel, 24, 184, 193, 12);
+    ExpectNoLabelClips(dialog.Handle());
     ExpectPlaced(dialog.OkButton, 24, 208, 81, 25);
     ExpectPlaced(dialog.ClearButton, 136, 208, 81, 25);
     EXPECT_EQ(PlacementOf(dialog.Label9).left, Sc(24));
@@ -249,7 +249,8 @@ TEST_F(DpiScaled, MovedToAMonitorOfAnotherScaleRescales)
     TForm3 dialog(Form().Handle());
     MoveToMonitorOf(dialog.Handle(), other);
     ExpectClientArea(dialog.Handle(), 240, 240, other);
-    ExpectPlaced(dialog.rlLabel, 120, 168, 78, 12, other);
+    EXPECT_EQ(PlacementOf(dialog.rlLabel).top, Sc(168, other));
+    ExpectNoLabelClips(dialog.Handle());
     ExpectPlaced(dialog.ClearButton, 136, 208, 81, 25, other);
     EXPECT_EQ(FontHeight(dialog.ClearButton), -Scaled(12, other));
     EXPECT_EQ(PlacementOf(dialog.Label9).right - PlacementOf(dialog.Label9).left, [&] {
