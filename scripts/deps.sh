@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-ipafont-gothic xvfb xauth x11-utils xdotool imagemagick
           clang libclang-rt-14-dev
-          g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales zip
+          g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales zip wixl msitools
           time procps unzip acl
           emscripten nodejs python3 chromium)
 
