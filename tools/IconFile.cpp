@@ -1,5 +1,6 @@
 #include "IconFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <cstdint>
 #include <stdexcept>
@@ -51,6 +52,15 @@ QByteArray IconImage(const QImage& Picture)
     }
     return out;
 }
+// The largest size as Windows Vista and later store it: a PNG file, a fraction of the bitmap.
+QByteArray PngImage(const QImage& Picture)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    if (!buffer.open(QIODevice::WriteOnly) || !Picture.save(&buffer, "PNG"))
+        throw std::runtime_error("cannot encode an icon image as PNG");
+    return out;
+}
 } // namespace
 
 void WriteIconFile(const std::vector<QImage>& Images, const QString& Path)
@@ -63,7 +73,7 @@ void WriteIconFile(const std::vector<QImage>& Images, const QString& Path)
     for (const QImage& image : Images) {
         if (image.width() > 256 || image.height() > 256)
             throw std::runtime_error("icon image larger than 256 pixels");
-        bodies.push_back(IconImage(image));
+        bodies.push_back(image.width() == 256 ? PngImage(image) : IconImage(image));
     }
     uint32_t offset = 6 + 16 * static_cast<uint32_t>(Images.size());
     for (size_t i = 0; i < Images.size(); ++i) {
@@ -83,15 +93,4 @@ void WriteIconFile(const std::vector<QImage>& Images, const QString& Path)
     QFile out(Path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(file) != file.size())
         throw std::runtime_error("cannot write " + Path.toStdString());
-}
-
-std::vector<QImage> IconSizes(const QImage& Picture, const std::vector<int>& Sizes)
-{
-    std::vector<QImage> images;
-    for (int size : Sizes)
-        images.push_back(
-            size == Picture.width() && size == Picture.height()
-                ? Picture
-                : Picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    return images;
 }

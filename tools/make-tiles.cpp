@@ -4,13 +4,15 @@
 //
 // writes OUT_DIR/tiles.bmp (153 x 112, 8 bits per pixel, 256-colour palette: 36 faces of
 // 17 x 28 pixels, 9 columns by 4 rows in the order of the tile kinds), OUT_DIR/poramina.png
-// (the window icon), OUT_DIR/poramina.ico (the same icon at the sizes Windows shows) and
+// (the window icon), OUT_DIR/icons/poramina-SIZE.png (the icon at the desktop's sizes, 16 to
+// 512), OUT_DIR/poramina.ico (the icon at the sizes Windows shows) and
 // OUT_DIR/tiles-preview.png (the sheet doubled on the table green, for looking at; not shipped).
 //
 // Faces are shown doubled, so every symbol is drawn pixel by pixel from the patterns below.
 // The kanji were hand-set after comparing them with the IPA Gothic glyphs; at this size the
 // rendered font turns into blots, the hand-set strokes stay clean.
 
+#include "IconArt.h"
 #include "IconFile.h"
 
 #include <QByteArray>
@@ -29,6 +31,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -775,16 +778,26 @@ QImage doubled(const QImage& img)
                       Qt::FastTransformation);
 }
 
-// The icon: the green dragon behind, the red dragon in front, both doubled as on the board.
-QImage makeIcon(const QImage& sheet)
+void save(const QImage& img, const QString& path, const char* format)
 {
-    QImage icon(64, 64, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.drawImage(0, 0, doubled(faceImage(sheet, 33)));
-    p.drawImage(30, 8, doubled(faceImage(sheet, 34)));
-    p.end();
-    return icon;
+    if (!img.save(path, format))
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+// The icon at the sizes of the desktop's icon theme and at those Windows shows.
+void writeIcons(const QImage& sheet, const QDir& out)
+{
+    const TFaceOf faceOf = [&sheet](int kind) { return faceImage(sheet, kind); };
+    save(IconAtSize(faceOf, 64), out.filePath("poramina.png"), "PNG");
+    if (!out.exists("icons") && !out.mkdir("icons"))
+        throw std::runtime_error("cannot make " + out.filePath("icons").toStdString());
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        save(IconAtSize(faceOf, size), out.filePath(QString("icons/poramina-%1.png").arg(size)),
+             "PNG");
+    std::vector<QImage> windowsSizes;
+    for (int size : {16, 24, 32, 48, 64, 256})
+        windowsSizes.push_back(IconAtSize(faceOf, size));
+    WriteIconFile(windowsSizes, out.filePath("poramina.ico"));
 }
 
 QImage makePreview(const QImage& sheet)
@@ -844,12 +857,6 @@ void checkSheet(const QString& path, const QImage& sheet)
                 throw std::runtime_error("sheet reads back with other pixels");
 }
 
-void save(const QImage& img, const QString& path, const char* format)
-{
-    if (!img.save(path, format))
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -867,9 +874,7 @@ int main(int argc, char** argv)
         const QString sheetPath = out.filePath("tiles.bmp");
         save(sheet, sheetPath, "BMP");
         checkSheet(sheetPath, sheet);
-        const QImage icon = makeIcon(sheet);
-        save(icon, out.filePath("poramina.png"), "PNG");
-        WriteIconFile(IconSizes(icon, {16, 24, 32, 48, 64}), out.filePath("poramina.ico"));
+        writeIcons(sheet, out);
         save(makePreview(sheet), out.filePath("tiles-preview.png"), "PNG");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-tiles: %s\n", e.what());
