@@ -30,6 +30,16 @@ log=$(mktemp)
 cmake --build "$build" --target msi msi-upgrade-test >"$log" 2>&1 ||
     fail "building the installers failed: $(grep -m 1 -iE 'error|fail' "$log" || tail -n 1 "$log")"
 
+# Per user, so without an administrator: no ALLUSERS, and the summary's word count says that the
+# package needs no elevation (bit 3), which is what keeps Windows from asking for one. Wine asks
+# for none in any case, so this is read from the package itself.
+if msiinfo export "$msi" Property | grep -q '^ALLUSERS'; then
+    fail "the installer sets ALLUSERS: an install for all users"
+fi
+word_count=$(msiinfo suminfo "$msi" 2>/dev/null | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+[ -n "$word_count" ] && (((word_count & 8) != 0)) ||
+    fail "the installer does not say that it needs no elevation (word count ${word_count:-none})"
+
 work=$(mktemp -d)
 # The screenshots stay in the build folder.
 out="$build/screenshots/installer"
@@ -43,7 +53,7 @@ rm -f "$out"/*.png
 template="$build/wineprefix-windowed"
 if [ ! -f "$template/.made" ]; then
     "$build/wine-run-windowed" cmd /c exit >/dev/null 2>&1 || true
-    "$build/../tests/win32/prefix.sh" "$build/wine-run-windowed" >/dev/null 2>&1 || true
+    "$here/../win32/prefix.sh" "$build/wine-run-windowed" >/dev/null 2>&1 || true
 fi
 [ -f "$template/.made" ] || fail "no Wine prefix at $template"
 WINEPREFIX=$template wineserver -w
@@ -156,11 +166,12 @@ cmp -s "$work/score.ini" "$score" || fail "the upgrade changed or removed score.
 [ -f "$shortcut" ] || fail "the upgrade removed the shortcut"
 echo "upgraded to $next: the programs carry $next, score.ini kept"
 # The older installer does not go over the newer.
-if windows msiexec /i "$(windows_path "$msi")" /qn >/dev/null; then
-    fail "the installer of $version went over $next"
-fi
+status=0
+windows msiexec /i "$(windows_path "$msi")" /qn >/dev/null || status=$?
+[ $status -ne 0 ] || fail "the installer of $version went over $next"
 read -r text _ < <(python3 "$here/pe-version.py" "$install/poramina.exe")
 [ "$text" = "$next" ] || fail "the refused installer of $version left poramina.exe at $text"
+echo "the installer of $version refuses to go over $next (status $status)"
 
 # --- Uninstall --------------------------------------------------------------------------------
 msiexec /x "$(windows_path "$next_msi")" /qn

@@ -6,6 +6,7 @@
 #include "WindowTest.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -185,6 +186,21 @@ struct TProgramCase
     const char* Description;
 };
 
+void PrintTo(const TProgramCase& Case, std::ostream* Out)
+{
+    *Out << Utf8(Case.File);
+}
+
+// The test's name from the program's: poramina_exe, poramina_deal_exe.
+std::string CaseName(const testing::TestParamInfo<TProgramCase>& Info)
+{
+    std::string name = Utf8(Info.param.File);
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
 class ProgramVersion : public testing::TestWithParam<TProgramCase>
 {
 };
@@ -207,4 +223,5 @@ TEST_P(ProgramVersion, CarriesTheProjectsVersionAndNames)
 INSTANTIATE_TEST_SUITE_P(Resources, ProgramVersion,
                          testing::Values(TProgramCase{L"poramina.exe", "poramina solitaire game"},
                                          TProgramCase{L"poramina-deal.exe",
-                                                      "poramina deal and solution tool"}));
+                                                      "poramina deal and solution tool"}),
+                         CaseName);
