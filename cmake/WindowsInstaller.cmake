@@ -8,6 +8,10 @@ set(PORAMINA_MSI_UPGRADE_CODE 7F875C0C-68B4-41F9-A4C5-2D615CA688A8)
 math(EXPR next_patch "${PROJECT_VERSION_PATCH} + 1")
 set(PORAMINA_UPGRADE_TEST_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${next_patch}
     CACHE STRING "The version of the installer that the installer test upgrades to")
+if(NOT PORAMINA_UPGRADE_TEST_VERSION VERSION_GREATER PROJECT_VERSION)
+    message(FATAL_ERROR "PORAMINA_UPGRADE_TEST_VERSION (${PORAMINA_UPGRADE_TEST_VERSION}) must be "
+                        "higher than the version ${PROJECT_VERSION}")
+endif()
 
 find_program(PORAMINA_WIXL wixl)
 # What the programs link, found again in this folder for their copies.

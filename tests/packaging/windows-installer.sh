@@ -26,7 +26,16 @@ next=$(cache_value PORAMINA_UPGRADE_TEST_VERSION)
 [ -n "$version" ] && [ -n "$next" ] || fail "$build is not a Windows build of poramina"
 msi="$build/package/poramina-$version-x64.msi"
 next_msi="$build/upgrade-test/poramina-$next-x64.msi"
-log=$(mktemp)
+# The test's Wine prefix and files, in the build folder, removed at the end.
+work=$(mktemp -d "$build/installer-test.XXXXXX")
+log="$work/build.log"
+game_pid=""
+cleanup() {
+    [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
+    [ "${WINEPREFIX:-}" != "$work/prefix" ] || wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 cmake --build "$build" --target msi msi-upgrade-test >"$log" 2>&1 ||
     fail "building the installers failed: $(grep -m 1 -iE 'error|fail' "$log" || tail -n 1 "$log")"
 
@@ -40,7 +49,6 @@ word_count=$(msiinfo suminfo "$msi" 2>/dev/null | sed -n 's/^Source: \([0-9]*\).
 [ -n "$word_count" ] && (((word_count & 8) != 0)) ||
     fail "the installer does not say that it needs no elevation (word count ${word_count:-none})"
 
-work=$(mktemp -d)
 # The screenshots stay in the build folder.
 out="$build/screenshots/installer"
 mkdir -p "$out"
@@ -61,14 +69,6 @@ cp -a "$template" "$work/prefix"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 # No .NET or HTML engine to offer, and no menu entries of the Linux desktop for Wine's shortcuts.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-game_pid=""
-cleanup() {
-    [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
-    rm -rf "$work" "$log"
-}
-trap cleanup EXIT
-
 # Wine's services keep the files they were given open, so every Windows program writes into files
 # of its own, passed on when it ends.
 windows() { # PROGRAM ARGUMENTS...: its output, and its status
