@@ -1,17 +1,41 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, asking dpkg first so that a machine
-# that has everything is not slowed down by apt, and makes the Japanese locale that the Windows
-# programs run under in Wine.
+# Installs the Debian packages that a use of the project needs, asking dpkg first so that a
+# machine that has everything is not slowed down by apt, and makes the Japanese locale that the
+# Windows programs run under in Wine.
+#
+#   scripts/deps.sh [game | windows | web | all]...
+#
+#   game      the Linux game (./run): the compiler, CMake, Qt 6 and the font
+#   windows   the Windows game under Wine (./run --windows): the cross compiler, Wine, the locale
+#   web       the web game (./run --web): emscripten and Python's web server
+#   all       everything the tests, the benchmarks and the release files need (./test; the
+#             default, also of every script in scripts/)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config
-          qt6-base-dev qt6-base-dev-tools libgl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-ipafont-gothic xvfb xauth x11-utils xdotool imagemagick
-          clang libclang-rt-14-dev
-          g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales zip wixl msitools
-          time procps unzip acl
-          emscripten nodejs python3 chromium)
+build=(cmake ninja-build g++ pkg-config)
+game=("${build[@]}" qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic)
+windows=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-ipafont-gothic
+         locales)
+web=("${build[@]}" emscripten python3 imagemagick)
+all=("${game[@]}" "${windows[@]}" "${web[@]}"
+     libgtest-dev libgmock-dev libbenchmark-dev
+     xvfb xauth x11-utils xdotool clang libclang-rt-14-dev zip
+     time procps unzip acl nodejs chromium
+     dpkg-dev lintian desktop-file-utils appstream man-db wixl msitools)
+
+packages=()
+locale_needed=false
+[ $# -gt 0 ] || set -- all
+for use in "$@"; do
+    case $use in
+        game) packages+=("${game[@]}") ;;
+        windows) packages+=("${windows[@]}"); locale_needed=true ;;
+        web) packages+=("${web[@]}") ;;
+        all) packages+=("${all[@]}"); locale_needed=true ;;
+        *) echo "usage: scripts/deps.sh [game | windows | web | all]..." >&2; exit 2 ;;
+    esac
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -33,6 +57,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
         "${missing[@]}"
 fi
+$locale_needed || exit 0
 
 # locale-gen rebuilds every locale from /etc/locale.gen, so the locale is named there rather than
 # made with localedef alone, which the next locale-gen would undo.

@@ -8,7 +8,7 @@ case "$port" in
     '' | *[!0-9]*) echo "usage: ./run --web [PORT]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" web
 emcmake cmake -S "$root" -B "$root/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build-web" -j "$(nproc)"
 echo "poramina: http://127.0.0.1:$port/ (Ctrl+C stops the server)"

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-win}
 
 BUILD_TYPE=${BUILD_TYPE:-Release} "$root/scripts/build.sh" "$dir" \
-    --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
+    --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DPORAMINA_TESTS=ON
 
 # The build's Wine prefix, made once (wine-run makes it on first use), and one Wine server with
 # its services that stays up for the whole run rather than starting again for each test.

@@ -6,6 +6,7 @@
 
 #include "DealCheck.h"
 #include "LayoutCheck.h"
+#include "Version.h"
 #include "platform/CommandLine.h"
 #include "platform/FileStream.h"
 #include "poramina.h"
@@ -121,7 +122,7 @@ int Run(const std::vector<std::string>& arguments)
         return 0;
     }
     if (mode == "--version" && count == 2) {
-        std::puts("poramina-deal " PORAMINA_VERSION);
+        std::puts(VersionLine());
         return 0;
     }
     if (mode == "--check" && count == 5)

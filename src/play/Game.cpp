@@ -3,7 +3,7 @@
 #include "Texts.h"
 #include "platform/Assert.h"
 #include "platform/Errors.h"
-#include "platform/ExecutableFolder.h"
+#include "platform/InstalledGame.h"
 #include "platform/Random.h"
 
 namespace {
@@ -30,9 +30,17 @@ void TGame::FormCreate()
     FBoard.reset();
     FUndoBoard.reset();
     FSelected.reset();
-    FAppDir = ExecutableFolder();
+    FAppDir = ResultsFolder();
     FScore = LoadScore(ScoreFile());
     DrawBoard();
+}
+
+// The player's results folder of an installed game is made by the first result; a folder that
+// cannot be made shows as the write error of that result.
+std::string TGame::FileToSave() const
+{
+    MakeFolders(FAppDir);
+    return ScoreFile();
 }
 
 void TGame::FormDestroy()
@@ -56,7 +64,7 @@ bool TGame::AskEndOfGame()
         return false;
     FBoard.reset();
     if (FPlayed)
-        RecordLoss(*FScore, ScoreFile());
+        RecordLoss(*FScore, FileToSave());
     return true;
 }
 
@@ -89,7 +97,7 @@ void TGame::R1Click()
 void TGame::T1Click()
 {
     if (FWindow.RunScoreDialog(*FScore) == mrNo)
-        EraseScore(FScore, ScoreFile());
+        EraseScore(FScore, FileToSave());
 }
 
 void TGame::U1Click()
@@ -199,11 +207,11 @@ void TGame::TakeSelectedPairWith(const TXYZ& Second)
     if (result == RemoveBoardEmpty) {
         FWindow.ShowMessageBox("あなたの勝ちです！", "ゲームオーバー", TButtons::Ok);
         FBoard.reset();
-        RecordWin(*FScore, ScoreFile());
+        RecordWin(*FScore, FileToSave());
     } else if (result == RemoveDeadEnd) {
         FWindow.ShowMessageBox("手詰まりです", "警告", TButtons::Ok);
         FPlayed = false;
-        RecordLoss(*FScore, ScoreFile());
+        RecordLoss(*FScore, FileToSave());
     }
 }
 

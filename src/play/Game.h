@@ -67,6 +67,7 @@ public:
 
 private:
     void StartGame(int32_t Number);
+    std::string FileToSave() const;
     bool AskEndOfGame(); // false when the player answers No
     void TakeSelectedPairWith(const TXYZ& Second);
     void CopyFace(TPicture& Picture, int32_t Kind, const TRect& Target) const;

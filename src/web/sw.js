@@ -3,10 +3,18 @@
 // build stamps this file with a digest of the site, so a changed site makes a new worker: the
 // browser installs it in the background when the game is opened, and it takes over with its own
 // files once no tab of the game is open any more. No page ever runs the files of two versions.
-const CacheName = "poramina-@SITE_VERSION@";
-const SiteFiles = ["./", "index.html", "style.css", "start.js", "poramina.js", "poramina.wasm",
-                   "dragon.pzl", "manifest.webmanifest", "icon-64.png", "icon-192.png",
-                   "icon-512.png"];
+//
+// The origin's caches are shared with every other site of the same host. The game's own are
+// known by their names: the game's, its version, the digest, and the folder the site is served
+// from, so that a copy of the game in another folder keeps its caches too.
+const CachePrefix = "poramina-";
+const SiteFolder = new URL(self.registration.scope).pathname;
+const CacheName = `${CachePrefix}@VERSION@-@SITE_DIGEST@ ${SiteFolder}`;
+// Before the version and the folder were in the name, a version was known by its digest alone.
+const UnplacedCache = /^poramina-[0-9a-f]{16}$/;
+const isOwnOldCache = name => name !== CacheName &&
+    (name.startsWith(CachePrefix) && name.endsWith(" " + SiteFolder) || UnplacedCache.test(name));
+const SiteFiles = ["./", @SITE_FILES@];
 
 self.addEventListener("install", event => {
     // Where the browser can, it takes the files from the cache itself, without starting the
@@ -24,8 +32,7 @@ self.addEventListener("install", event => {
 
 self.addEventListener("activate", event => {
     event.waitUntil(caches.keys()
-        .then(names => Promise.all(names.filter(name => name !== CacheName)
-                                        .map(name => caches.delete(name))))
+        .then(names => Promise.all(names.filter(isOwnOldCache).map(name => caches.delete(name))))
         .then(() => self.clients.claim()));
 });
 

@@ -95,7 +95,7 @@ TEST(DealTool, HelpAndVersion)
     }
     const TProgramRun version = RunTool("--version");
     EXPECT_EQ(version.Status, 0);
-    EXPECT_THAT(version.Out, FullyMatches("poramina-deal [0-9]+\\.[0-9]+(\\.[0-9]+)*\n"));
+    EXPECT_EQ(version.Out, "poramina " PORAMINA_VERSION "\n");
     EXPECT_EQ(version.Err, "");
 
     // Anything more, or another option, is wrong.

@@ -21,7 +21,7 @@ stub() {
     chmod +x "$1"
 }
 # Every package is there, and so is the locale.
-stub "$work/stubs/dpkg-query" 'echo "dpkg-query" >>'"$log"'
+stub "$work/stubs/dpkg-query" 'echo "dpkg-query $*" >>'"$log"'
 for p in "$@"; do [[ $p == -* ]] || echo "$p install ok installed"; done'
 stub "$work/stubs/locale" 'echo ja_JP.utf8'
 stub "$work/stubs/apt-get" 'echo "apt-get $*" >>'"$log"'; exit 1'
@@ -42,15 +42,30 @@ for option in "" --windows; do
 done
 
 builds() { grep '^cmake --build' "$log"; }
+# The packages asked for: only what the game needs, none of the tests' or the other platforms'.
+asked() { grep '^dpkg-query' "$log" | tr ' ' '\n' | grep -v -e '^-' -e '^dpkg-query$' -e '^\$' | sort -u; }
+configured() { grep '^cmake -S' "$log"; }
 run DISPLAY=:99 "$tree/run" >/dev/null
-[ "$(builds)" = "cmake --build build -j $(nproc) --target poramina --target dragon_layout" ] ||
+[ "$(builds)" = "cmake --build build -j $(nproc) --target poramina --target poramina-deal --target dragon_layout" ] ||
     fail "./run built: $(builds)"
+for package in cmake g++ qt6-base-dev fonts-ipafont-gothic; do
+    asked | grep -qxF "$package" || fail "./run did not ask for $package"
+done
+for package in wine64 emscripten chromium clang libgtest-dev libbenchmark-dev lintian wixl; do
+    asked | grep -qxF "$package" && fail "./run asked for $package, which the game does not need"
+done
+configured | grep -q -- '-DPORAMINA_TESTS=OFF -DPORAMINA_BENCH=OFF' ||
+    fail "./run configured the tests: $(configured)"
 [ "$(tail -n 1 "$log")" = "poramina in bin" ] || fail "./run did not start build/bin/poramina"
 grep -q '^apt-get' "$log" && fail "./run installed packages that are there"
 
 : >"$log"
 run DISPLAY=:99 "$tree/run" --windows >/dev/null
-[ "$(builds)" = "cmake --build build-win -j $(nproc) --target poramina --target dragon_layout" ] ||
+[ "$(builds)" = "cmake --build build-win -j $(nproc) --target poramina --target poramina-deal --target dragon_layout" ] ||
     fail "./run --windows built: $(builds)"
+asked | grep -qxF wine64 || fail "./run --windows did not ask for Wine"
+for package in emscripten chromium qt6-base-dev libgtest-dev; do
+    asked | grep -qxF "$package" && fail "./run --windows asked for $package"
+done
 [ "$(tail -n 1 "$log")" = "wine-run ./poramina.exe in bin" ] || fail "./run --windows did not start the game"
 echo "./run checks the display first and builds only the game"

@@ -47,8 +47,8 @@ test('a new version of the site takes over once no tab of the old one is open', 
     const worker = 'navigator.serviceWorker.getRegistration().then((r) => r?.%s?.scriptURL ?? null)';
     await game.page.waitFor('navigator.serviceWorker.ready.then(() => true)', 20000);
     const read = (name) => readFileSync(join(site, name), 'utf8');
-    const version = read('sw.js').match(/"poramina-([0-9a-f]+)"/)[1];
-    game.server.replace('/sw.js', read('sw.js').replace(version, 'next'));
+    const [, version, digest] = read('sw.js').match(/\$\{CachePrefix\}([0-9.]+)-([0-9a-f]{16}) /);
+    game.server.replace('/sw.js', read('sw.js').replace(`${version}-${digest} `, `${version}-next `));
     game.server.replace('/index.html', read('index.html').replace('<html lang="ja">',
                                                                   '<html lang="ja" data-next>'));
     const isNext = 'document.documentElement.hasAttribute("data-next")';
@@ -61,7 +61,7 @@ test('a new version of the site takes over once no tab of the old one is open', 
     await game.page.close();
     later = await game.openTab();
     assert.equal(await later.eval(isNext), true, 'the new version did not take over');
-    assert.deepEqual(await later.eval('caches.keys()'), ['poramina-next']);
+    assert.deepEqual(await later.eval('caches.keys()'), [`poramina-${version}-next /`]);
     // And the new version plays offline.
     await later.server.stop();
     await later.load();

@@ -1,0 +1,6 @@
+#include "Version.h"
+
+const char* VersionLine()
+{
+    return "poramina " PORAMINA_VERSION;
+}

@@ -1,0 +1,24 @@
+#include "platform/InstalledGame.h"
+
+#include "platform/ExecutableFolder.h"
+
+// The page has one folder, its current one: the layout and the results are named from there.
+std::string InstalledLayoutFolder(const std::string&)
+{
+    return {};
+}
+
+std::string PlayerResultsFolder()
+{
+    return {};
+}
+
+std::string ResultsFolder()
+{
+    return ExecutableFolder();
+}
+
+bool MakeFolders(const std::string&)
+{
+    return true;
+}

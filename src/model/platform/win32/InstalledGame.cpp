@@ -1,0 +1,25 @@
+#include "platform/InstalledGame.h"
+
+#include "platform/ExecutableFolder.h"
+
+// The Windows game is always one folder (the zip, or the per-user install): the layout and the
+// results lie beside the program.
+std::string InstalledLayoutFolder(const std::string&)
+{
+    return {};
+}
+
+std::string PlayerResultsFolder()
+{
+    return {};
+}
+
+std::string ResultsFolder()
+{
+    return ExecutableFolder();
+}
+
+bool MakeFolders(const std::string&)
+{
+    return true;
+}
