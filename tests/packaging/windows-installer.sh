@@ -107,6 +107,19 @@ done
 { read -r target; read -r working_dir; } < <(python3 "$here/shell-link.py" "$shortcut")
 same_path "$target" "$install_win\\poramina.exe" || fail "the shortcut's target is $target"
 same_path "$working_dir" "$install_win" || fail "the shortcut's working folder is $working_dir"
+# The programs' version everywhere: the version line and the version resource.
+same_version() { # VERSION WHEN
+    local line text numbers
+    line=$(cd "$install" && windows ./poramina-deal.exe --version) ||
+        fail "poramina-deal.exe --version ended with status $?"
+    [ "$line" = "poramina $1" ] || fail "$2 poramina-deal.exe --version prints \"$line\""
+    for program in poramina.exe poramina-deal.exe; do
+        read -r text numbers < <(python3 "$here/pe-version.py" "$install/$program")
+        [ "$text $numbers" = "$1 ${1//./,},0" ] ||
+            fail "$2 $program carries version $text ($numbers), not $1"
+    done
+}
+same_version "$version" "installed,"
 echo "installed $version into $install_win, shortcut to $target in $working_dir"
 
 # --- Play -------------------------------------------------------------------------------------
@@ -158,10 +171,8 @@ msiexec /i "$(windows_path "$next_msi")" /qn
 for program in poramina.exe poramina-deal.exe; do
     cmp -s "$build/upgrade-test/bin/$program" "$install/$program" ||
         fail "after the upgrade $program is not the one of $next"
-    read -r text numbers < <(python3 "$here/pe-version.py" "$install/$program")
-    [ "$text $numbers" = "$next ${next//./,},0" ] ||
-        fail "after the upgrade $program carries version $text ($numbers), not $next"
 done
+same_version "$next" "after the upgrade"
 cmp -s "$work/score.ini" "$score" || fail "the upgrade changed or removed score.ini"
 [ -f "$shortcut" ] || fail "the upgrade removed the shortcut"
 echo "upgraded to $next: the programs carry $next, score.ini kept"
