@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows installer as a player uses it, under Wine in a prefix of its own:
-#   windows-installer.sh BUILD_WIN_DIR
-# Builds the installer (the "msi" target) and one of a higher version (the "msi-upgrade-test"
-# target) in BUILD_WIN_DIR, a Windows build made by scripts/windows.sh, and then:
+#   windows-installer.sh BUILD_WIN_DIR [MSI]
+# Tests MSI (by default the installer that the "msi" target builds in BUILD_WIN_DIR, a Windows
+# build made by scripts/windows.sh or scripts/release.sh, whose programs MSI holds), with one of a
+# higher version that the "msi-upgrade-test" target builds there:
 #   - installs with msiexec /i ... /qn: the files lie in %LOCALAPPDATA%\Programs\poramina and the
 #     Start menu has the shortcut "poramina" to poramina.exe, working in that folder;
 #   - starts the game as the shortcut does, plays a game to the end by clicks and sees the win in
@@ -17,7 +18,7 @@ if [ -z "${PORAMINA_INSTALLER_TEST_DISPLAY:-}" ]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "windows-installer: $*" >&2; exit 1; }
-[ $# -eq 1 ] || fail "usage: windows-installer.sh BUILD_WIN_DIR"
+[ $# -eq 1 ] || [ $# -eq 2 ] || fail "usage: windows-installer.sh BUILD_WIN_DIR [MSI]"
 build=$(realpath "$1")
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 [ -f "$build/CMakeCache.txt" ] || fail "$build is not a build folder"
@@ -25,6 +26,12 @@ version=$(cache_value CMAKE_PROJECT_VERSION)
 next=$(cache_value PORAMINA_UPGRADE_TEST_VERSION)
 [ -n "$version" ] && [ -n "$next" ] || fail "$build is not a Windows build of poramina"
 msi="$build/package/poramina-$version-x64.msi"
+targets=(msi msi-upgrade-test)
+if [ $# -eq 2 ]; then
+    [ -f "$2" ] || fail "no installer $2"
+    msi=$(realpath "$2")
+    targets=(msi-upgrade-test)
+fi
 next_msi="$build/upgrade-test/poramina-$next-x64.msi"
 # The test's Wine prefix and files, in the build folder, removed at the end.
 work=$(mktemp -d "$build/installer-test.XXXXXX")
@@ -36,7 +43,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cmake --build "$build" --target msi msi-upgrade-test >"$log" 2>&1 ||
+cmake --build "$build" --target "${targets[@]}" >"$log" 2>&1 ||
     fail "building the installers failed: $(grep -m 1 -iE 'error|fail' "$log" || tail -n 1 "$log")"
 
 # Per user, so without an administrator: no ALLUSERS, and the summary's word count says that the
