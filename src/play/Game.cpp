@@ -30,7 +30,9 @@ void TGame::FormCreate()
     FBoard.reset();
     FUndoBoard.reset();
     FSelected.reset();
-    FAppDir = ResultsFolder();
+    const TResultsFolder results = ResultsFolder();
+    FAppDir = results.Path;
+    FMakeAppDir = results.MakeWhenMissing;
     FScore = LoadScore(ScoreFile());
     DrawBoard();
 }
@@ -39,7 +41,8 @@ void TGame::FormCreate()
 // cannot be made shows as the write error of that result.
 std::string TGame::FileToSave() const
 {
-    MakeFolders(FAppDir);
+    if (FMakeAppDir)
+        MakeFolders(FAppDir);
     return ScoreFile();
 }
 

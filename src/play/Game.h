@@ -91,6 +91,7 @@ private:
     std::optional<TOverlays> FOverlays;
 
     std::string FAppDir;
+    bool FMakeAppDir = false; // FAppDir is the player's own folder, made by the first result
     std::unique_ptr<TBoard> FBoard;
     std::unique_ptr<TBoard> FUndoBoard;
     std::unique_ptr<TScore> FScore;

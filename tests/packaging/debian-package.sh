@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The Debian package as a packager and a player meet it: cpack builds it from BUILD; lintian,
-# desktop-file-validate and appstreamcli find nothing wrong; it holds the files of the system
-# layout. As root, on a machine without poramina installed, it is then installed with dpkg; an
+# The Debian package DEB as a packager and a player meet it: lintian, desktop-file-validate and
+# appstreamcli find nothing wrong; it holds the files of the system layout. As root, on a machine without poramina installed, it is then installed with dpkg; an
 # ordinary user starts the game from the menu entry's command in /, wins a game by clicks under
 # Xvfb and finds the result in their own data folder; dpkg -r removes every installed file and
-# leaves the result. Last, as root, an install into a folder of that user is refused.
-#   debian-package.sh BUILD OUT_DIR
+# leaves the result. Last, as root, an install from BUILD (the tree of the Linux tests, whose
+# web-probe gives the clicks of a game's solution) into a folder of that user is refused.
+#   debian-package.sh DEB BUILD OUT_DIR
 set -euo pipefail
-build=$(realpath "$1")
-out=$(realpath -m "$2")
+deb=$(realpath "$1")
+build=$(realpath "$2")
+out=$(realpath -m "$3")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "debian-package: $*" >&2; exit 1; }
 work=$(mktemp -d)
@@ -18,10 +19,8 @@ trap cleanup EXIT
 mkdir -p "$out"
 
 version=$(sed -n 's/^project(poramina VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-deb="$work/poramina_${version}_amd64.deb"
-cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
-[ -f "$deb" ] || fail "cpack made no $(basename "$deb")"
+[ "$(basename "$deb")" = "poramina_${version}_amd64.deb" ] || fail "$deb is not named for $version"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 # lintian: no error and no warning; what is left is listed.

@@ -18,9 +18,15 @@ std::string InstalledLayoutFolder(const std::string& ProgramFolder);
 // $XDG_DATA_HOME/poramina/ (where XDG_DATA_HOME is a full path), else ~/.local/share/poramina/.
 std::string PlayerResultsFolder();
 
-// The folder of score.ini, with a trailing separator: the player's folder for an installed game
-// (judged from ExecutableFolder()), the executable's folder otherwise.
-std::string ResultsFolder();
+struct TResultsFolder
+{
+    std::string Path;     // with a trailing separator
+    bool MakeWhenMissing; // the player's own folder, made by the first result
+};
+
+// The folder of score.ini: the player's folder for an installed game (judged from
+// ExecutableFolder()), the executable's folder otherwise, which a missing folder does not make.
+TResultsFolder ResultsFolder();
 
 // Makes Folder, and the folders above it, where they are missing; false when that fails.
 bool MakeFolders(const std::string& Folder);

@@ -50,10 +50,12 @@ std::string PlayerResultsFolder()
     return (std::filesystem::path(home) / ".local" / "share" / "poramina" / "").string();
 }
 
-std::string ResultsFolder()
+TResultsFolder ResultsFolder()
 {
     const std::string program = ExecutableFolder();
-    return InstalledLayoutFolder(program).empty() ? program : PlayerResultsFolder();
+    if (InstalledLayoutFolder(program).empty())
+        return {program, false};
+    return {PlayerResultsFolder(), true};
 }
 
 bool MakeFolders(const std::string& Folder)

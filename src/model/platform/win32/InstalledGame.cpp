@@ -14,9 +14,9 @@ std::string PlayerResultsFolder()
     return {};
 }
 
-std::string ResultsFolder()
+TResultsFolder ResultsFolder()
 {
-    return ExecutableFolder();
+    return {ExecutableFolder(), false};
 }
 
 bool MakeFolders(const std::string&)
