@@ -64,15 +64,18 @@ rm -f "$out"/*.png
 . "$here/../win32/play.sh"
 
 # A copy of the windowed tests' prefix (a Japanese player's Windows, made by the win32_prefix
-# test), or a new one made the same way.
+# test), or one made here in the same way where the build has none.
 template="$build/wineprefix-windowed"
-if [ ! -f "$template/.made" ]; then
-    "$build/wine-run-windowed" cmd /c exit >/dev/null 2>&1 || true
-    "$here/../win32/prefix.sh" "$build/wine-run-windowed" >/dev/null 2>&1 || true
+if [ -f "$template/.made" ]; then
+    WINEPREFIX=$template wineserver -w
+    cp -a "$template" "$work/prefix"
+else
+    WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i \
+        >/dev/null 2>&1 || fail "wineboot could not make a Wine prefix"
+    WINEPREFIX="$work/prefix" wineserver -w
+    WINEPREFIX="$work/prefix" WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \
+        "$here/../win32/prefix.sh" wine >/dev/null || fail "the Wine prefix could not be set up"
 fi
-[ -f "$template/.made" ] || fail "no Wine prefix at $template"
-WINEPREFIX=$template wineserver -w
-cp -a "$template" "$work/prefix"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 # No .NET or HTML engine to offer, and no menu entries of the Linux desktop for Wine's shortcuts.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
