@@ -146,15 +146,14 @@ xdotool windowfocus --sync "$window" || true
 select_game "$window" "$game"
 shot dealt
 read -r ox oy < <(area_origin dealt)
-# Each pair in the order of the deal, which clears the board, a click on each tile.
-click() { # X Y
-    xdotool mousemove --sync "$((ox + $1))" "$((oy + $2))" click 1
-    sleep 0.05
-}
+# Each pair in the order of the deal, which clears the board: a click on each tile, given to the
+# X server in one go, which hands them to the game in their order.
+moves=()
 while read -r x1 y1 x2 y2; do
-    click "$x1" "$y1"
-    click "$x2" "$y2"
+    moves+=(mousemove "$((ox + x1))" "$((oy + y1))" click 1 sleep 0.05
+            mousemove "$((ox + x2))" "$((oy + y2))" click 1 sleep 0.05)
 done <<<"$clicks"
+xdotool "${moves[@]}"
 shot cleared
 wait_window '^ゲームオーバー$' >/dev/null
 shot won
