@@ -5,6 +5,7 @@
 # -static takes libstdc++, libgcc and winpthread into the programs; a release build leaves the
 # symbols out.
 add_link_options(-static $<$<CONFIG:Release,MinSizeRel>:-s>)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
 
 if(NOT CMAKE_CROSSCOMPILING)
     return()

@@ -21,104 +21,14 @@ fail() { echo "end_to_end: $*" >&2; exit 1; }
 [ -x "$linux_game" ] || fail "no Linux game at $linux_game (build it first: scripts/build.sh)"
 mkdir -p "$out"
 rm -f "$out"/*.png
-
-wait_window() { # NAME_REGEX: the first window of that name
-    local id
-    id=$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] || fail "no window named $1"
-    echo "$id"
-}
-
-wait_caption() { # WINDOW REGEX
-    local caption=""
-    for _ in $(seq 100); do
-        caption=$(xdotool getwindowname "$1" 2>/dev/null || true)
-        [[ $caption =~ $2 ]] && return 0
-        sleep 0.1
-    done
-    fail "caption \"$caption\" does not match $2"
-}
-
-wait_gone() { # NAME_REGEX
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "window $1 is still there"
-}
-
-# The windows named so now, one a line; the application window, which carries the title
-# "poramina" and the taskbar button, is one from the start.
-windows_named() { # NAME_REGEX
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | sort || true
-}
-
-wait_new_window() { # NAME_REGEX IDS_BEFORE: the first window of that name not among those
-    local id
-    for _ in $(seq 300); do
-        id=$(comm -13 <(echo "$2") <(windows_named "$1") | head -n 1)
-        [ -n "$id" ] && echo "$id" && return 0
-        sleep 0.1
-    done
-    fail "no new window named $1"
-}
-
-wait_closed() { # WINDOW
-    for _ in $(seq 100); do
-        windows_named . | grep -qx "$1" || return 0
-        sleep 0.1
-    done
-    fail "window $1 is still there"
-}
-
-shot() { # NAME
-    sleep 0.5
-    import -window root "$out/$1.png"
-}
-
-# The play area in a screenshot: the bounding box of the table green, which must be the whole
-# 612 x 510 area. Stray pixels of that green elsewhere (in a title bar's icon) are worn away first:
-# the box of what is left after eroding by 3 pixels is the area less 3 pixels on every side.
-# Prints "X Y".
-area_origin() { # SHOT
-    local box
-    box=$(convert "$out/$1.png" -fill black +opaque 'rgb(0,128,0)' -fill white \
-        -opaque 'rgb(0,128,0)' -morphology Erode Square:3 -format '%@' info:)
-    [[ $box =~ ^606x504\+([0-9]+)\+([0-9]+)$ ]] || fail "play area in $1.png is not 612 x 510 ($box)"
-    echo "$((BASH_REMATCH[1] - 3)) $((BASH_REMATCH[2] - 3))"
-}
-
-crop_area() { # SHOT X Y OUT
-    convert "$out/$1.png" -crop "612x510+$2+$3" +repage "$out/$4.png"
-}
-
-# F3, the number typed over the offered one, then Tab to OK and Space: the keys a player uses,
-# since Enter does nothing in the dialog.
-select_game() { # MAIN_WINDOW
-    xdotool key F3
-    wait_window '^ゲーム番号入力$' >/dev/null
-    sleep 0.3
-    xdotool type --delay 50 "$game"
-    xdotool key Tab space
-    wait_caption "$1" "^ポラミナ #$game\$"
-}
-
-pointer_at() { # ORIGIN_X ORIGIN_Y X Y
-    xdotool mousemove "$(($1 + $3))" "$(($2 + $4))"
-    sleep 0.5
-}
-
-click_at() { # ORIGIN_X ORIGIN_Y X Y
-    pointer_at "$@"
-    xdotool click 1
-    sleep 0.3
-}
+# shellcheck source=play.sh
+. "$(dirname "$0")/play.sh"
 
 # The game selected, the pointer on the first tile, the play area cut out as NAME-area.png; the
 # area's screen position is left in ox and oy.
 deal_and_hover() { # NAME MAIN_WINDOW
     xdotool windowfocus --sync "$2" || true
-    select_game "$2"
+    select_game "$2" "$game"
     shot "$1-dealt"
     read -r ox oy < <(area_origin "$1-dealt")
     pointer_at "$ox" "$oy" "${first[@]}"

@@ -1,19 +1,23 @@
-// What poramina.exe carries besides its code, read from the program file: the tile sheet as the
-// project ships it, the icon at the sizes Windows asks for, the manifest and the version.
+// What the programs carry besides their code, read from the program files: the game's tile sheet
+// as the project ships it, its icon at the sizes Windows asks for and its manifest, and both
+// programs' versions.
 
 #include "Resources.h"
 #include "WindowTest.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 // The program file's resources, mapped as data only.
 class TProgramResources
 {
 public:
-    TProgramResources()
-        : FModule(LoadLibraryExW(L"poramina.exe", nullptr,
+    explicit TProgramResources(const wchar_t* Program = L"poramina.exe")
+        : FModule(LoadLibraryExW(Program, nullptr,
                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
     {
     }
@@ -39,18 +43,76 @@ private:
     HMODULE FModule;
 };
 
-std::string VersionString(const wchar_t* Name)
+// A program's version information as Windows reads it.
+class TVersionInfo
 {
-    const DWORD size = GetFileVersionInfoSizeW(L"poramina.exe", nullptr);
-    std::vector<char> block(size);
-    if (!size || !GetFileVersionInfoW(L"poramina.exe", 0, size, block.data()))
-        return "(no version information)";
-    wchar_t* value = nullptr;
-    UINT length = 0;
-    const std::wstring path = std::wstring(L"\\StringFileInfo\\041104B0\\") + Name;
-    if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
-        return "(no " + Utf8(Name) + ")";
-    return Utf8(std::wstring_view(value, length ? length - 1 : 0));
+public:
+    explicit TVersionInfo(const wchar_t* Program)
+    {
+        const DWORD size = GetFileVersionInfoSizeW(Program, nullptr);
+        FBlock.resize(size);
+        if (!size || !GetFileVersionInfoW(Program, 0, size, FBlock.data()))
+            FBlock.clear();
+    }
+    bool Found() const { return !FBlock.empty(); }
+
+    std::string String(const wchar_t* Name) const
+    {
+        wchar_t* value = nullptr;
+        UINT length = 0;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\041104B0\\") + Name;
+        if (!Found() ||
+            !VerQueryValueW(FBlock.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
+            return "(no " + Utf8(Name) + ")";
+        return Utf8(std::wstring_view(value, length ? length - 1 : 0));
+    }
+
+    // The numbers of the fixed part, "A,B,C,D" as the resource script writes them.
+    std::string Numbers(bool Product) const
+    {
+        VS_FIXEDFILEINFO* fixed = nullptr;
+        UINT length = 0;
+        if (!Found() ||
+            !VerQueryValueW(FBlock.data(), L"\\", reinterpret_cast<void**>(&fixed), &length))
+            return "(no fixed version)";
+        const DWORD high = Product ? fixed->dwProductVersionMS : fixed->dwFileVersionMS;
+        const DWORD low = Product ? fixed->dwProductVersionLS : fixed->dwFileVersionLS;
+        std::ostringstream text;
+        text << HIWORD(high) << "," << LOWORD(high) << "," << HIWORD(low) << "," << LOWORD(low);
+        return text.str();
+    }
+
+private:
+    std::vector<char> FBlock;
+};
+
+// The licence's copyright line, as the file has it.
+std::string LicenceCopyright()
+{
+    std::ifstream file(LICENSE_FILE);
+    std::string line;
+    while (std::getline(file, line))
+        if (line.rfind("Copyright ", 0) == 0)
+            return line;
+    return "(no copyright line in " LICENSE_FILE ")";
+}
+
+// The widths of the images in an icon group, smallest first (0 in the directory means 256).
+std::vector<int> IconWidths(const std::string& Group)
+{
+    std::vector<int> widths;
+    if (Group.size() < 6)
+        return widths;
+    const auto count = static_cast<unsigned char>(Group[4]) | static_cast<unsigned char>(Group[5])
+                                                                  << 8;
+    constexpr size_t EntrySize = 14; // GRPICONDIRENTRY
+    for (size_t i = 0; i < static_cast<size_t>(count) && 6 + (i + 1) * EntrySize <= Group.size();
+         ++i) {
+        const int width = static_cast<unsigned char>(Group[6 + i * EntrySize]);
+        widths.push_back(width == 0 ? 256 : width);
+    }
+    std::sort(widths.begin(), widths.end());
+    return widths;
 }
 } // namespace
 
@@ -67,13 +129,18 @@ TEST(Resources, TileSheetIsTheShippedOne)
     EXPECT_EQ(DecodeBitmap8(carried), ResourceTileSheet()); // and so what the game decodes
 }
 
+// Each size drawn for itself: the small ones for the title bar and lists, 256 for Explorer's
+// large views.
+const std::vector<int> IconSizes = {16, 24, 32, 48, 64, 256};
+
 TEST(Resources, IconAtTheSizesWindowsShows)
 {
     const TProgramResources game;
     ASSERT_TRUE(game.Module());
     std::string group = game.Bytes(MAKEINTRESOURCEW(14), IDI_PORAMINA); // RT_GROUP_ICON
     ASSERT_FALSE(group.empty());
-    for (int size : {16, 32, 48}) {
+    EXPECT_EQ(IconWidths(group), IconSizes);
+    for (int size : IconSizes) {
         SCOPED_TRACE(size);
         const int id = LookupIconIdFromDirectoryEx(reinterpret_cast<BYTE*>(group.data()), TRUE,
                                                    size, size, LR_DEFAULTCOLOR);
@@ -95,7 +162,7 @@ TEST(Resources, IconAtTheSizesWindowsShows)
     }
 }
 
-TEST(Resources, ManifestAndVersion)
+TEST(Resources, Manifest)
 {
     const TProgramResources game;
     ASSERT_TRUE(game.Module());
@@ -109,7 +176,52 @@ TEST(Resources, ManifestAndVersion)
     EXPECT_NE(manifest.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
                             "WindowsSettings\">true/pm</dpiAware>"),
               std::string::npos);
-    EXPECT_EQ(VersionString(L"ProductName"), "poramina");
-    EXPECT_EQ(VersionString(L"ProductVersion"), PORAMINA_VERSION);
-    EXPECT_EQ(VersionString(L"OriginalFilename"), "poramina.exe");
+    const std::string version = PORAMINA_VERSION;
+    EXPECT_NE(manifest.find("name=\"poramina\" version=\"" + version + ".0\""), std::string::npos);
 }
+
+struct TProgramCase
+{
+    const wchar_t* File;
+    const char* Description;
+};
+
+void PrintTo(const TProgramCase& Case, std::ostream* Out)
+{
+    *Out << Utf8(Case.File);
+}
+
+// The test's name from the program's: poramina_exe, poramina_deal_exe.
+std::string CaseName(const testing::TestParamInfo<TProgramCase>& Info)
+{
+    std::string name = Utf8(Info.param.File);
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+class ProgramVersion : public testing::TestWithParam<TProgramCase>
+{
+};
+
+TEST_P(ProgramVersion, CarriesTheProjectsVersionAndNames)
+{
+    const TVersionInfo info(GetParam().File);
+    ASSERT_TRUE(info.Found()) << SystemMessage(GetLastError());
+    EXPECT_EQ(info.String(L"ProductName"), "poramina");
+    EXPECT_EQ(info.String(L"CompanyName"), "poramina");
+    EXPECT_EQ(info.String(L"FileDescription"), GetParam().Description);
+    EXPECT_EQ(info.String(L"LegalCopyright"), LicenceCopyright());
+    EXPECT_EQ(info.String(L"OriginalFilename"), Utf8(GetParam().File));
+    EXPECT_EQ(info.String(L"FileVersion"), PORAMINA_VERSION);
+    EXPECT_EQ(info.String(L"ProductVersion"), PORAMINA_VERSION);
+    EXPECT_EQ(info.Numbers(false), PORAMINA_VERSION_NUMBERS ",0");
+    EXPECT_EQ(info.Numbers(true), PORAMINA_VERSION_NUMBERS ",0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, ProgramVersion,
+                         testing::Values(TProgramCase{L"poramina.exe", "poramina solitaire game"},
+                                         TProgramCase{L"poramina-deal.exe",
+                                                      "poramina deal and solution tool"}),
+                         CaseName);
