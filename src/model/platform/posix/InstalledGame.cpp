@@ -1,7 +1,5 @@
 #include "platform/InstalledGame.h"
 
-#include "platform/ExecutableFolder.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -48,14 +46,6 @@ std::string PlayerResultsFolder()
     if (home.empty())
         return {};
     return (std::filesystem::path(home) / ".local" / "share" / "poramina" / "").string();
-}
-
-TResultsFolder ResultsFolder()
-{
-    const std::string program = ExecutableFolder();
-    if (InstalledLayoutFolder(program).empty())
-        return {program, false};
-    return {PlayerResultsFolder(), true};
 }
 
 bool MakeFolders(const std::string& Folder)

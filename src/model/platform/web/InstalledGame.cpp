@@ -1,7 +1,5 @@
 #include "platform/InstalledGame.h"
 
-#include "platform/ExecutableFolder.h"
-
 // The page has one folder, its current one: the layout and the results are named from there.
 std::string InstalledLayoutFolder(const std::string&)
 {
@@ -11,11 +9,6 @@ std::string InstalledLayoutFolder(const std::string&)
 std::string PlayerResultsFolder()
 {
     return {};
-}
-
-TResultsFolder ResultsFolder()
-{
-    return {ExecutableFolder(), false};
 }
 
 bool MakeFolders(const std::string&)

@@ -1,7 +1,5 @@
 #include "platform/InstalledGame.h"
 
-#include "platform/ExecutableFolder.h"
-
 // The Windows game is always one folder (the zip, or the per-user install): the layout and the
 // results lie beside the program.
 std::string InstalledLayoutFolder(const std::string&)
@@ -12,11 +10,6 @@ std::string InstalledLayoutFolder(const std::string&)
 std::string PlayerResultsFolder()
 {
     return {};
-}
-
-TResultsFolder ResultsFolder()
-{
-    return {ExecutableFolder(), false};
 }
 
 bool MakeFolders(const std::string&)
