@@ -173,6 +173,30 @@ inline std::string Describe(const RECT& Rect)
     return text;
 }
 
+// Every control of the shown dialog that has text is on the screen in more than one colour: drawn,
+// not a blank of the window's surface or of its background.
+inline void ExpectControlsDrawn(HWND Dialog)
+{
+    const TPicture screen = ScreenPixels(GetDesktopWindow());
+    const RECT whole{0, 0, screen.Width(), screen.Height()};
+    for (HWND control = GetWindow(Dialog, GW_CHILD); control;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(control) || WindowText(control).empty())
+            continue;
+        RECT shown{};
+        GetWindowRect(control, &shown);
+        IntersectRect(&shown, &shown, &whole);
+        ASSERT_FALSE(IsRectEmpty(&shown)) << WindowText(control);
+        const uint32_t corner = screen.Pixel(shown.left, shown.top);
+        int others = 0;
+        for (LONG y = shown.top; y < shown.bottom; ++y)
+            for (LONG x = shown.left; x < shown.right; ++x)
+                others += screen.Pixel(x, y) != corner;
+        EXPECT_GT(others, 0) << "\"" << WindowText(control) << "\" is one colour at "
+                             << Describe(shown);
+    }
+}
+
 // The height of a line in the label's font.
 inline int LineHeight(HWND Label)
 {
@@ -349,4 +373,16 @@ inline void PumpTyped(TToolDialog& Dialog)
         PumpDialog(Dialog);
         Sleep(10);
     }
+}
+
+// Shows the dialog as its modal loop would and keeps the screen as Name, with its controls drawn.
+// The controls paint on the WM_PAINT that the loop takes from the queue, and Wine puts what a
+// window has drawn on the X screen when its thread goes idle, so the loop runs until it is quiet.
+inline void KeepDialogScreen(TToolDialog& Dialog, const std::string& Name)
+{
+    Dialog.BeginModal();
+    PumpTyped(Dialog);
+    ExpectControlsDrawn(Dialog.Handle());
+    KeepScreen(Name);
+    Dialog.EndModal();
 }

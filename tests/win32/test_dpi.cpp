@@ -88,14 +88,6 @@ int FontHeight(HWND Control)
     return font.lfHeight;
 }
 
-void KeepDialogScreen(TToolDialog& Dialog, const std::string& Name)
-{
-    Dialog.BeginModal();
-    UpdateWindow(Dialog.Handle());
-    KeepScreen(Name);
-    Dialog.EndModal();
-}
-
 // What Windows sends when a window has been moved onto a monitor of the scale ToDpi.
 void MoveToMonitorOf(HWND Window, int ToDpi)
 {

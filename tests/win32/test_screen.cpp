@@ -105,16 +105,12 @@ TEST_F(OnScreen, NumberDialog)
 {
     TForm2 dialog(S.Form->Handle());
     ExpectOnScreen(dialog.Handle(), 379, 275, Work);
-    dialog.BeginModal();
-    KeepScreen(Name("number-dialog"));
-    dialog.EndModal();
+    KeepDialogScreen(dialog, Name("number-dialog"));
 }
 
 TEST_F(OnScreen, ResultsDialog)
 {
     TForm3 dialog(S.Form->Handle());
     ExpectOnScreen(dialog.Handle(), 192, 114, Work);
-    dialog.BeginModal();
-    KeepScreen(Name("results-dialog"));
-    dialog.EndModal();
+    KeepDialogScreen(dialog, Name("results-dialog"));
 }
