@@ -28,9 +28,9 @@ enum TKey { Win, Lose, WStreak, LStreak, Now };
 
 TStoredResults ReadStored(const TIniFile& ini)
 {
+    const std::vector<int32_t> values = ini.ReadIntegers(Section, Keys, 0);
     TStoredResults stored{};
-    for (size_t key = 0; key < Keys.size(); ++key)
-        stored[key] = ini.ReadInteger(Section, Keys[key], 0);
+    std::copy(values.begin(), values.end(), stored.begin());
     return stored;
 }
 

@@ -378,4 +378,50 @@ INSTANTIATE_TEST_SUITE_P(Faults, UnsavedGames,
                              return info.param == TSaveFault::FullDisk ? "FullDisk"
                                                                        : "LockHeldTooLong";
                          });
+#ifdef __linux__
+// What this process has read through the system so far.
+uint64_t BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:")
+            return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+struct THugeFileCase
+{
+    const char* Name;
+    std::string Start; // the bytes before the hole that makes up the rest of the 2 GiB
+    TScore Loaded;
+    uint64_t MaxBytesRead;
+};
+
+// A file of any size costs the start one bounded read: one pass that ends at the last key of the
+// section, or at the limit of what is read at all.
+TEST_F(ScoreTest, HugeSparseFileIsReadOnceAndOnlyInPart)
+{
+    constexpr uint64_t Huge = uint64_t{2} << 30;
+    const THugeFileCase cases[] = {
+        {"the keys at the start",
+         "[SCORE]\nWIN=1\nLOSE=2\nWSTREAK=3\nLSTREAK=4\nNOW=-5\n",
+         {0, 0, 1, 2, 3, 4, -5},
+         128 * 1024},
+        {"no key at all", "", {}, TIniFile::MaxReadBytes + 1024 * 1024},
+    };
+    for (const THugeFileCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(File, c.Start);
+        fs::resize_file(File, Huge);
+        const uint64_t before = BytesReadSoFar();
+        const auto score = LoadScore(File);
+        const uint64_t read = BytesReadSoFar() - before;
+        EXPECT_EQ(Fields(*score), Fields(c.Loaded));
+        EXPECT_LE(read, c.MaxBytesRead);
+    }
+}
+#endif
 } // namespace
