@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +28,9 @@ enum TKey { Win, Lose, WStreak, LStreak, Now };
 
 TStoredResults ReadStored(const TIniFile& ini)
 {
+    const std::vector<int32_t> values = ini.ReadIntegers(Section, Keys, 0);
     TStoredResults stored{};
-    for (size_t key = 0; key < Keys.size(); ++key)
-        stored[key] = ini.ReadInteger(Section, Keys[key], 0);
+    std::copy(values.begin(), values.end(), stored.begin());
     return stored;
 }
 
@@ -47,101 +48,101 @@ void TakeStored(TScore& score, const TStoredResults& stored)
     score.Streak = stored[Now];
 }
 
+// What one change does to the stored fields.
+void Apply(TScore& score, TScore::TChange change)
+{
+    switch (change) {
+    case TScore::TChange::Win:
+        score.Wins = Plus(score.Wins, 1);
+        score.Streak = score.Streak >= 0 ? Plus(score.Streak, 1) : 1;
+        if (score.Streak > score.MaxWinStreak)
+            score.MaxWinStreak = score.Streak;
+        break;
+    case TScore::TChange::Loss:
+        score.Losses = Plus(score.Losses, 1);
+        score.Streak = score.Streak > 0 ? -1 : Plus(score.Streak, -1);
+        if (score.Streak < Minus(score.MaxLoseStreak))
+            score.MaxLoseStreak = Minus(score.Streak);
+        break;
+    case TScore::TChange::Erase:
+        TakeStored(score, {});
+        break;
+    }
+}
+
 // One change of the stored results, holding the file's lock from its read to its write.
 class TStoredChange
 {
 public:
-    // Another window may have written the file since this record last saw it; the change then
-    // starts from what the file holds. Otherwise it starts from the record, which also holds the
-    // games that a failed write could not store: the fields in which the record differs from the
-    // file go into the write as well. Without the lock, or when the file cannot be read, the
-    // write fails anyway and the change is made to the record as it stands.
-    TStoredChange(TScore& score, const std::string& fileName, bool fromFile)
+    // The change starts from what the file holds, with the record's unsaved changes applied in
+    // their order. Without the lock, or when the file cannot be read, the write fails anyway and
+    // the change is made to the record as it stands.
+    TStoredChange(TScore& score, const std::string& fileName)
         : FScore(score), FIni(fileName), FUpdate(FIni)
     {
-        if (!fromFile || !FUpdate.Holds())
+        if (!FUpdate.Holds())
             return;
-        const TStoredResults inFile = ReadStored(FIni);
-        if (FScore.LastSeenInFile != inFile)
-            TakeStored(FScore, inFile);
-        else
-            FUnstored = StoredOf(FScore) != inFile;
-    }
-
-    // Whatever the write got through, the record notes what the file holds now.
-    ~TStoredChange()
-    {
-        if (FUpdate.Holds())
-            FScore.LastSeenInFile = ReadStored(FIni);
+        FInFile = ReadStored(FIni);
+        TakeStored(FScore, *FInFile);
+        for (const TScore::TChange change : FScore.Unsaved)
+            Apply(FScore, change);
     }
 
     TStoredChange(const TStoredChange&) = delete;
     TStoredChange& operator=(const TStoredChange&) = delete;
 
-    // The keys of the result in their order, then any other key whose field was not stored yet,
-    // all in one replacement of the file.
-    void Write(std::initializer_list<TKey> keys)
+    // Applies the change to the record and writes the keys of the result in their order, then
+    // any other key whose field differs from the file, all in one replacement of the file.
+    void Write(TScore::TChange change, std::initializer_list<TKey> keys)
     {
+        Apply(FScore, change);
+        if (change == TScore::TChange::Erase)
+            FScore.Unsaved.clear();
+        FScore.Unsaved.push_back(change);
         const TStoredResults values = StoredOf(FScore);
         std::vector<TIniFile::TKeyValue> writes;
         for (const TKey key : keys)
             writes.push_back({Keys[key], values[key]});
-        if (FUnstored && FScore.LastSeenInFile) {
-            for (size_t key = 0; key < Keys.size(); ++key)
-                if (values[key] != (*FScore.LastSeenInFile)[key] &&
-                    std::find(keys.begin(), keys.end(), static_cast<TKey>(key)) == keys.end())
-                    writes.push_back({Keys[key], values[key]});
-        }
+        for (size_t key = 0; FInFile && key < Keys.size(); ++key)
+            if (values[key] != (*FInFile)[key] &&
+                std::find(keys.begin(), keys.end(), static_cast<TKey>(key)) == keys.end())
+                writes.push_back({Keys[key], values[key]});
         FIni.WriteIntegers(Section, writes);
+        FScore.Unsaved.clear();
     }
 
 private:
     TScore& FScore;
     TIniFile FIni;
     TIniFile::TUpdate FUpdate;
-    bool FUnstored = false;
+    std::optional<TStoredResults> FInFile; // under the lock
 };
 } // namespace
 
 std::unique_ptr<TScore> LoadScore(const std::string& fileName)
 {
     auto score = std::make_unique<TScore>();
-    const TStoredResults stored = ReadStored(TIniFile(fileName));
-    TakeStored(*score, stored);
-    score->LastSeenInFile = stored;
+    TakeStored(*score, ReadStored(TIniFile(fileName)));
     return score;
 }
 
 void RecordWin(TScore& score, const std::string& fileName)
 {
-    TStoredChange change(score, fileName, true);
+    TStoredChange change(score, fileName);
     score.SinceStartWins = Plus(score.SinceStartWins, 1);
-    score.Wins = Plus(score.Wins, 1);
-    score.Streak = score.Streak >= 0 ? Plus(score.Streak, 1) : 1;
-    if (score.Streak > score.MaxWinStreak)
-        score.MaxWinStreak = score.Streak;
-    change.Write({Win, WStreak, Now});
+    change.Write(TScore::TChange::Win, {Win, WStreak, Now});
 }
 
 void RecordLoss(TScore& score, const std::string& fileName)
 {
-    TStoredChange change(score, fileName, true);
+    TStoredChange change(score, fileName);
     score.SinceStartLosses = Plus(score.SinceStartLosses, 1);
-    score.Losses = Plus(score.Losses, 1);
-    score.Streak = score.Streak > 0 ? -1 : Plus(score.Streak, -1);
-    if (score.Streak < Minus(score.MaxLoseStreak))
-        score.MaxLoseStreak = Minus(score.Streak);
-    change.Write({Lose, LStreak, Now});
+    change.Write(TScore::TChange::Loss, {Lose, LStreak, Now});
 }
 
 void EraseScore(std::unique_ptr<TScore>& score, const std::string& fileName)
 {
-    // The new record has seen of the file what the old one saw.
-    auto erased = std::make_unique<TScore>();
-    if (score)
-        erased->LastSeenInFile = score->LastSeenInFile;
-    score = std::move(erased);
-
-    TStoredChange change(*score, fileName, false);
-    change.Write({Win, Lose, WStreak, LStreak, Now});
+    score = std::make_unique<TScore>();
+    TStoredChange change(*score, fileName);
+    change.Write(TScore::TChange::Erase, {Win, Lose, WStreak, LStreak, Now});
 }

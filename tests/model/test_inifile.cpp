@@ -395,6 +395,8 @@ TEST_F(IniFileTest, FileOverTheLimitIsReadInPartsAndNotRewritten)
     EXPECT_EQ(ini.ReadInteger("SCORE", "NOW", Default), Default);
     EXPECT_EQ(ini.ReadInteger("LAST", "NOW", Default), 4);
     EXPECT_EQ(ini.ReadInteger("OTHER", "WIN", Default), 1);
+    const std::string_view keys[] = {"NOW", "win", "LOSE", "WIN"};
+    EXPECT_EQ(ini.ReadIntegers("SCORE", keys, Default), (std::vector<int32_t>{Default, 5, 3, 5}));
     EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 6), Refusal());
     EXPECT_EQ(ReadBytes(File), content);
 }

@@ -1,13 +1,16 @@
 #include "Files.h"
 #include "Score.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -27,13 +30,16 @@ protected:
     void SetUp() override
     {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = MakeTempFolder("poramina-score-" + std::string(test->name()) + "-");
+        std::string name = test->name();
+        std::replace(name.begin(), name.end(), '/', '-'); // a parameterised test's name
+        Folder = MakeTempFolder("poramina-score-" + name + "-");
         File = (Folder / "score.ini").string();
     }
 
     void TearDown() override
     {
         IniFileTestHooks::failWriteAfterBytes = -1;
+        IniFileTestHooks::lockWaitMilliseconds = FileSystem::LockWaitMilliseconds;
         RemoveTree(Folder);
     }
 
@@ -287,8 +293,8 @@ TEST_F(ScoreTest, ChangeStartsFromTheFileAsItStandsThen)
 }
 
 // Alone on its file, a window keeps the games that a failed write could not store and stores them
-// with its next write; once another window has written the file, the file's count goes on.
-TEST_F(ScoreTest, UnstoredGamesStayUntilAnotherWindowWrites)
+// with its next write; once they are stored, another window's write goes on from them.
+TEST_F(ScoreTest, UnstoredGamesGoIntoTheNextWrite)
 {
     WriteBytes(File, "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=2\nLSTREAK=1\nNOW=-1\n");
     auto score = LoadScore(File);
@@ -305,4 +311,117 @@ TEST_F(ScoreTest, UnstoredGamesStayUntilAnotherWindowWrites)
     EXPECT_EQ(Fields(*score), std::tuple(2, 1, 8, 4, 2, 1, 2));
     EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 8, 4, 2, 1, 2));
 }
+// A window whose writes fail (another window held the lock past its bound, or the disk was full)
+// keeps its games while another window writes, and its next write that gets through puts them
+// onto what the file holds then, as if they had been played after the other window's.
+enum class TSaveFault { LockHeldTooLong, FullDisk };
+
+class UnsavedGames : public ScoreTest, public ::testing::WithParamInterface<TSaveFault>
+{
+protected:
+    void Break()
+    {
+        if (GetParam() == TSaveFault::FullDisk) {
+            IniFileTestHooks::failWriteAfterBytes = 0;
+            return;
+        }
+        IniFileTestHooks::lockWaitMilliseconds = 50;
+        Held = FileSystem::LockFile(fs::absolute(File).string());
+        ASSERT_NE(Held, nullptr);
+    }
+
+    void Mend()
+    {
+        IniFileTestHooks::failWriteAfterBytes = -1;
+        Held.reset();
+    }
+
+    std::unique_ptr<FileSystem::TFileLock> Held;
+};
+
+TEST_P(UnsavedGames, GoOntoWhatAnotherWindowWroteInTheOrderOfSaving)
+{
+    WriteBytes(File, "[SCORE]\nWIN=5\nLOSE=3\nWSTREAK=3\nLSTREAK=1\nNOW=2\n");
+    auto first = LoadScore(File);
+    auto second = LoadScore(File);
+
+    Break();
+    EXPECT_THROW(RecordWin(*first, File), EIniFileError);
+    EXPECT_THROW(RecordWin(*first, File), EIniFileError);
+    Mend();
+    RecordWin(*second, File);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=6\nLOSE=3\nWSTREAK=3\nLSTREAK=1\nNOW=3\n");
+
+    // The kept wins follow the other window's and lengthen its run before the loss ends it.
+    RecordLoss(*first, File);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=8\nLOSE=4\nWSTREAK=5\nLSTREAK=1\nNOW=-1\n");
+    EXPECT_EQ(Fields(*first), std::tuple(2, 1, 8, 4, 5, 1, -1));
+
+    // Kept games are stored once: the next write adds only its own game.
+    RecordLoss(*second, File);
+    EXPECT_EQ(Fields(*LoadScore(File)), std::tuple(0, 0, 8, 5, 5, 2, -2));
+
+    // An erase that could not be stored is itself a kept change, made in its turn.
+    Break();
+    EXPECT_THROW(EraseScore(first, File), EIniFileError);
+    EXPECT_THROW(RecordLoss(*first, File), EIniFileError);
+    Mend();
+    RecordWin(*second, File);
+    RecordWin(*first, File);
+    EXPECT_EQ(Fields(*first), std::tuple(1, 1, 1, 1, 1, 1, 1));
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\nLOSE=1\nWSTREAK=1\nLSTREAK=1\nNOW=1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnsavedGames,
+                         ::testing::Values(TSaveFault::LockHeldTooLong, TSaveFault::FullDisk),
+                         [](const auto& info) {
+                             return info.param == TSaveFault::FullDisk ? "FullDisk"
+                                                                       : "LockHeldTooLong";
+                         });
+#ifdef __linux__
+// What this process has read through the system so far.
+uint64_t BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:")
+            return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+struct THugeFileCase
+{
+    const char* Name;
+    std::string Start; // the bytes before the hole that makes up the rest of the 2 GiB
+    TScore Loaded;
+    uint64_t MaxBytesRead;
+};
+
+// A file of any size costs the start one bounded read: one pass that ends at the last key of the
+// section, or at the limit of what is read at all.
+TEST_F(ScoreTest, HugeSparseFileIsReadOnceAndOnlyInPart)
+{
+    constexpr uint64_t Huge = uint64_t{2} << 30;
+    const THugeFileCase cases[] = {
+        {"the keys at the start",
+         "[SCORE]\nWIN=1\nLOSE=2\nWSTREAK=3\nLSTREAK=4\nNOW=-5\n",
+         {0, 0, 1, 2, 3, 4, -5},
+         128 * 1024},
+        {"no key at all", "", {}, TIniFile::MaxReadBytes + 1024 * 1024},
+    };
+    for (const THugeFileCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(File, c.Start);
+        fs::resize_file(File, Huge);
+        const uint64_t before = BytesReadSoFar();
+        const auto score = LoadScore(File);
+        const uint64_t read = BytesReadSoFar() - before;
+        EXPECT_EQ(Fields(*score), Fields(c.Loaded));
+        EXPECT_LE(read, c.MaxBytesRead);
+    }
+}
+#endif
 } // namespace

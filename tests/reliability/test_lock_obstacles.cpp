@@ -15,11 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -226,4 +230,56 @@ INSTANTIATE_TEST_SUITE_P(Failures, LockFailure, ::testing::ValuesIn(LockFailures
                          [](const ::testing::TestParamInfo<TLockFailure>& info) {
                              return std::string(info.param.Name);
                          });
+size_t EntriesIn(const fs::path& folder)
+{
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A wait for a lock that another process holds on to ends at its bound, and leaves nothing of
+// itself behind: no thread still waiting, no descriptor still open.
+TEST(LockWait, GivenUpLeavesNoThreadAndNoDescriptor)
+{
+    const TScratchFolder scratch(fs::temp_directory_path() /
+                                 ("poramina-waits-" + std::to_string(getpid())));
+    const fs::path file = scratch.Path() / "score.ini";
+    int held[2], go[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(held[0]);
+        close(go[1]);
+        const auto lock = FileSystem::LockFile(file.string());
+        const char taken = lock ? 'y' : 'n';
+        [[maybe_unused]] ssize_t n = write(held[1], &taken, 1);
+        char end = 0;
+        n = read(go[0], &end, 1); // returns at the parent's close
+        _exit(0);
+    }
+    close(held[1]);
+    close(go[0]);
+    char taken = 0;
+    ASSERT_EQ(read(held[0], &taken, 1), 1);
+    ASSERT_EQ(taken, 'y');
+
+    const size_t threads = EntriesIn("/proc/self/task");
+    const size_t descriptors = EntriesIn("/proc/self/fd");
+    FileSystemTestHooks::lockWaitMilliseconds = 50;
+    for (int wait = 0; wait < 5; ++wait)
+        EXPECT_EQ(FileSystem::LockFile(file.string()), nullptr);
+    FileSystemTestHooks::lockWaitMilliseconds = FileSystem::LockWaitMilliseconds;
+    EXPECT_EQ(EntriesIn("/proc/self/task"), threads);
+    EXPECT_EQ(EntriesIn("/proc/self/fd"), descriptors);
+
+    close(go[1]);
+    close(held[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // With the holder gone the lock is free again.
+    EXPECT_NE(FileSystem::LockFile(file.string()), nullptr);
+}
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Score.h"
 #include "StoredScore.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,72 @@ std::vector<TLogged> ReadLog(const fs::path& log, int writer, int played)
         games.push_back(game);
     }
     return games;
+}
+
+// A writer whose disk is full for about one game in four (never its last): each game is logged as
+// "result saved win lose wstreak lstreak now" or "result failed".
+[[noreturn]] void PlayGamesOnAFlakyDisk(const fs::path& file, int writer, int goFd,
+                                        const fs::path& log)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int code = 0;
+    std::ostringstream out;
+    try {
+        auto score = LoadScore(file.string());
+        char go;
+        [[maybe_unused]] const ssize_t n = read(goFd, &go, 1);
+        std::mt19937 random(2000 + writer);
+        for (int game = 0; game < GamesEach; ++game) {
+            const bool won = random() % 2 == 0;
+            const bool full = game + 1 < GamesEach && random() % 4 == 0;
+            FileSystemTestHooks::failWriteAfterBytes = full ? 0 : -1;
+            out << (won ? 'W' : 'L');
+            try {
+                (won ? RecordWin : RecordLoss)(*score, file.string());
+                const TStored s = StoredOf(*score);
+                out << " saved " << s.Win << ' ' << s.Lose << ' ' << s.WStreak << ' ' << s.LStreak
+                    << ' ' << s.Now << '\n';
+            } catch (const EIniFileError&) {
+                out << " failed\n";
+            }
+        }
+    } catch (const std::exception& error) {
+        out << "error " << error.what() << '\n';
+        code = 3;
+    }
+    WriteFileBytes(log, out.str());
+    _exit(code);
+}
+
+// One write that got through: the games it stored, in their order, and what the file held after.
+struct TSave
+{
+    int Writer = 0;
+    std::string Games;
+    TStored After;
+};
+
+std::vector<TSave> ReadSaves(const fs::path& log, int writer, int& failed)
+{
+    std::istringstream in(ReadFileBytes(log));
+    std::vector<TSave> saves;
+    std::string games, word;
+    while (in >> word) {
+        EXPECT_TRUE(word == "W" || word == "L") << "writer " << writer << " said " << word;
+        games += word;
+        in >> word;
+        if (word == "failed") {
+            ++failed;
+            continue;
+        }
+        TSave save{writer, games, {}};
+        in >> save.After.Win >> save.After.Lose >> save.After.WStreak >> save.After.LStreak >>
+            save.After.Now;
+        saves.push_back(save);
+        games.clear();
+    }
+    EXPECT_EQ(games, "") << "writer " << writer << " ended with games not stored";
+    return saves;
 }
 } // namespace
 
@@ -212,4 +279,62 @@ TEST(SharedResults, LockHeldElsewhereDelaysAWriteWithoutLosingIt)
         expected = game.Result == 'W' ? AfterWin(expected) : AfterLoss(expected);
     EXPECT_EQ(ReadFileBytes(file), Render(expected));
     EXPECT_EQ(games.back().After, expected);
+}
+
+// Writes that fail now and then (a full disk) keep their games, and the next write that gets
+// through stores them after whatever the other processes stored meanwhile: at the end the file
+// holds every game of every process, runs as if each write's games came in the order of writing.
+TEST(SharedResults, GamesOfFailedWritesCountOnceWithTheNextWrite)
+{
+    const TScratchFolder scratch(fs::temp_directory_path() /
+                                 ("poramina-flaky-" + std::to_string(getpid())));
+    const fs::path file = scratch.Path() / "score.ini";
+    const TStored start{10, 20, 3, 4, -2};
+    WriteFileBytes(file, Render(start));
+
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < Writers; ++writer) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            PlayGamesOnAFlakyDisk(file, writer, go[0],
+                                  scratch.Path() / ("log-" + std::to_string(writer)));
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (const pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    // WIN + LOSE after a write tells where its games end in the order of the file.
+    std::map<int64_t, TSave> byEnd;
+    int failed = 0;
+    for (int writer = 0; writer < Writers; ++writer)
+        for (const TSave& save :
+             ReadSaves(scratch.Path() / ("log-" + std::to_string(writer)), writer, failed)) {
+            const int64_t end = int64_t{save.After.Win} + save.After.Lose - start.Win - start.Lose;
+            EXPECT_TRUE(byEnd.emplace(end, save).second) << "two writes end at " << end;
+        }
+    TStored expected = start;
+    int64_t stored = 0;
+    for (const auto& [end, save] : byEnd) {
+        for (const char game : save.Games)
+            expected = game == 'W' ? AfterWin(expected) : AfterLoss(expected);
+        stored += static_cast<int64_t>(save.Games.size());
+        ASSERT_EQ(end, stored) << "writer " << save.Writer;
+        ASSERT_EQ(save.After, expected) << "writer " << save.Writer << ": " << Describe(save.After)
+                                        << " instead of " << Describe(expected);
+    }
+    EXPECT_EQ(stored, Writers * GamesEach);
+    EXPECT_EQ(ReadFileBytes(file), Render(expected));
+    std::printf("[ figures  ] %d writers, %d games each, %d writes failed\n", Writers, GamesEach,
+                failed);
+    EXPECT_GT(failed, 0);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -128,24 +129,28 @@ std::string_view Unquoted(std::string_view value)
     return value;
 }
 
-// A key of a file too large to be held whole, found by the rules of FindKey while the file goes
-// by in parts, so that only one line at a time is held. A line longer than a part is no key.
+// The keys of a file too large to be held whole, found by the rules of FindKey while the file
+// goes by in parts, so that only one line at a time is held. A line longer than a part is no key.
+// The search ends with the section, once every key is found, or after TIniFile::MaxReadBytes.
 class TLargeFileSearch
 {
 public:
-    TLargeFileSearch(std::string_view section, std::string_view key) : FSection(section), FKey(key)
+    TLargeFileSearch(std::string_view section, std::span<const std::string_view> keys)
+        : FSection(section), FKeys(keys), FValues(keys.size()), FFound(keys.size(), false)
     {
     }
 
-    std::optional<int32_t> In(const std::string& path)
+    std::vector<std::optional<int32_t>> In(const std::string& path)
     {
         FileSystem::ReadInParts(path, [this](std::string_view part) {
-            Feed(part);
+            Feed(part.substr(0, TIniFile::MaxReadBytes - FBytesRead));
+            FBytesRead += std::min(part.size(), TIniFile::MaxReadBytes - FBytesRead);
+            FDone = FDone || FBytesRead == TIniFile::MaxReadBytes;
             return !FDone;
         });
         if (!FDone)
             EndLine();
-        return FValue;
+        return FValues;
     }
 
 private:
@@ -172,31 +177,46 @@ private:
         if (meaning.Kind == TLineMeaning::Section) {
             FDone = FInSection;
             FInSection = !FDone && EqualsNoCase(meaning.Name, FSection);
-        } else if (FInSection && meaning.Kind == TLineMeaning::Key &&
-                   EqualsNoCase(meaning.Name, FKey)) {
-            FValue = TryStrToInt(Unquoted(meaning.Value));
-            FDone = true;
+        } else if (FInSection && meaning.Kind == TLineMeaning::Key) {
+            TakeKey(meaning);
         }
         FLine.clear();
         FTooLong = false;
         FFirstLine = false;
     }
 
+    void TakeKey(const TLineMeaning& line)
+    {
+        for (size_t i = 0; i < FKeys.size(); ++i) {
+            if (FFound[i] || !EqualsNoCase(line.Name, FKeys[i]))
+                continue;
+            FValues[i] = TryStrToInt(Unquoted(line.Value));
+            FFound[i] = true;
+        }
+        FDone = std::all_of(FFound.begin(), FFound.end(), [](bool found) { return found; });
+    }
+
     static constexpr size_t MaxLine = 64 * 1024;
     std::string_view FSection;
-    std::string_view FKey;
+    std::span<const std::string_view> FKeys;
+    std::vector<std::optional<int32_t>> FValues;
+    std::vector<bool> FFound;
     std::string FLine;
+    size_t FBytesRead = 0;
     bool FTooLong = false;
     bool FFirstLine = true;
     bool FInSection = false;
     bool FDone = false;
-    std::optional<int32_t> FValue;
 };
 
-std::optional<int32_t> ReadFromLargeFile(const std::string& path, std::string_view section,
-                                         std::string_view key)
+// The value of a key in a file's text, by the integer text rule.
+std::optional<int32_t> ValueIn(std::string_view text, std::string_view section,
+                               std::string_view key)
 {
-    return TLargeFileSearch(section, key).In(path);
+    const TKeyPlace place = FindKey(text, section, key);
+    if (!place.KeyFound)
+        return std::nullopt;
+    return TryStrToInt(Unquoted(text.substr(place.ValueBegin, place.ValueEnd - place.ValueBegin)));
 }
 
 // The line end of a file that has none yet: the system's own, as its other programs write it
@@ -313,25 +333,33 @@ std::unique_ptr<TIniFile::TLocked> TIniFile::Lock(const std::string& fullPath)
 int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
                               int32_t defaultValue) const
 {
+    const std::string_view keys[] = {key};
+    return ReadIntegers(section, keys, defaultValue).front();
+}
+
+std::vector<int32_t> TIniFile::ReadIntegers(std::string_view section,
+                                            std::span<const std::string_view> keys,
+                                            int32_t defaultValue) const
+{
+    std::vector<std::optional<int32_t>> found(keys.size());
     std::string read;
+    const std::string* content = FLocked && FLocked->Readable ? &FLocked->Content : nullptr;
     if (!FLocked) {
         const auto result = FileSystem::ReadWholeFile(FFileName, MaxFileBytes, read);
-        if (result == FileSystem::TReadResult::Unreadable &&
-            FileSystem::IsLargerThan(FFileName, MaxFileBytes))
-            return ReadFromLargeFile(FFileName, section, key).value_or(defaultValue);
-        if (result != FileSystem::TReadResult::Read)
-            return defaultValue;
-        DecodeInPlace(read);
+        if (result == FileSystem::TReadResult::Read) {
+            DecodeInPlace(read);
+            content = &read;
+        } else if (result == FileSystem::TReadResult::Unreadable &&
+                   FileSystem::IsLargerThan(FFileName, MaxFileBytes)) {
+            found = TLargeFileSearch(section, keys).In(FFileName);
+        }
     }
-    if (FLocked && !FLocked->Readable)
-        return defaultValue;
-    const std::string_view content = FLocked ? FLocked->Content : read;
-    const TKeyPlace place = FindKey(content, section, key);
-    if (!place.KeyFound)
-        return defaultValue;
-    const std::string_view value =
-        content.substr(place.ValueBegin, place.ValueEnd - place.ValueBegin);
-    return TryStrToInt(Unquoted(value)).value_or(defaultValue);
+    for (size_t i = 0; content && i < keys.size(); ++i)
+        found[i] = ValueIn(*content, section, keys[i]);
+    std::vector<int32_t> values;
+    for (const std::optional<int32_t>& value : found)
+        values.push_back(value.value_or(defaultValue));
+    return values;
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)

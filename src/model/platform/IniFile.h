@@ -20,13 +20,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TIniFile
 {
 public:
-    // Files larger than this are read in parts, a key at a time, and are not rewritten: a write
-    // fails as for a read-only file.
+    // Files larger than this are read in parts, once for all the keys of a read, and are not
+    // rewritten: a write fails as for a read-only file. Of such a file only the first
+    // MaxReadBytes are read; a key beyond them counts as missing.
     static constexpr size_t MaxFileBytes = 16 * 1024 * 1024;
+    static constexpr size_t MaxReadBytes = 64 * 1024 * 1024;
 
     // Opens nothing; every read and write goes to the file on its own.
     explicit TIniFile(std::string fileName);
@@ -37,6 +40,12 @@ public:
     // The value by the integer text rule, or defaultValue for a missing or unreadable file,
     // section or key, or a value that breaks the rule.
     int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const;
+
+    // The values of several keys of one section, in the order given, as ReadInteger would give
+    // each, from one read of the file.
+    std::vector<int32_t> ReadIntegers(std::string_view section,
+                                      std::span<const std::string_view> keys,
+                                      int32_t defaultValue) const;
 
     // Writes value in plain decimal at once. An existing key has its value replaced in place;
     // a new key goes right after the last key line of its section (after the section line when

@@ -1,12 +1,16 @@
 // The writers' lock on POSIX systems: flock on a lock file beside the file.
 #include "platform/FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -91,45 +95,79 @@ bool IsUnderName(int fd, const std::string& name)
 
 // A blocking wait for the lock, given up at the deadline. The wait runs on a thread of its own,
 // since flock cannot wait for a limited time, and blocks in the kernel, whose queue gives the
-// waiters their turns in order. The thread waits on a descriptor of its own for the same open
-// file: when the wait is given up and the caller has closed its descriptor, a lock that comes
-// later goes again with the thread's close.
+// waiters their turns in order. A wait given up is broken by a signal sent to that thread alone,
+// whose handler does nothing: installed without SA_RESTART, it makes flock return with EINTR. The
+// thread is joined before the wait returns, so that no thread and no descriptor outlive it.
+int WakeSignal()
+{
+    return SIGRTMIN + 2;
+}
+
+void Woken(int) {}
+
+bool CanWake()
+{
+    static const bool installed = [] {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = Woken;
+        sigemptyset(&action.sa_mask);
+        return sigaction(WakeSignal(), &action, nullptr) == 0;
+    }();
+    return installed;
+}
+
 struct TWait
 {
     std::mutex Mutex;
     std::condition_variable Done;
     bool Finished = false;
     int Error = 0; // 0 once locked
+    std::atomic<bool> GivenUp = false;
 };
+
+void WaitOnThread(int fd, TWait& wait)
+{
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, WakeSignal());
+    pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
+    int error = EINTR;
+    while (error == EINTR && !wait.GivenUp)
+        error = flock(fd, LOCK_EX) == 0 ? 0 : errno;
+    {
+        const std::lock_guard<std::mutex> guard(wait.Mutex);
+        wait.Finished = true;
+        wait.Error = error;
+    }
+    wait.Done.notify_one();
+}
 
 TLockTry WaitForLock(int fd, Clock::time_point deadline)
 {
-    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
+    if (!CanWake())
         return TLockTry::Failed;
-    auto wait = std::make_shared<TWait>();
+    TWait wait;
+    std::thread waiter;
     try {
-        std::thread([wait, copy] {
-            int result;
-            while ((result = flock(copy, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            const int error = result == 0 ? 0 : errno;
-            {
-                const std::lock_guard<std::mutex> guard(wait->Mutex);
-                wait->Finished = true;
-                wait->Error = error;
-            }
-            wait->Done.notify_one();
-            close(copy);
-        }).detach();
+        waiter = std::thread(WaitOnThread, fd, std::ref(wait));
     } catch (const std::system_error&) {
-        close(copy);
         return TLockTry::Failed;
     }
-    std::unique_lock<std::mutex> guard(wait->Mutex);
-    if (!wait->Done.wait_until(guard, deadline, [&wait] { return wait->Finished; }))
-        return TLockTry::Busy;
-    return wait->Error == 0 ? TLockTry::Locked : Classified(wait->Error);
+    const auto finished = [&wait] { return wait.Finished; };
+    std::unique_lock<std::mutex> guard(wait.Mutex);
+    if (!wait.Done.wait_until(guard, deadline, finished)) {
+        // Sent again until it lands: the first may come before the thread is inside flock.
+        wait.GivenUp = true;
+        do
+            pthread_kill(waiter.native_handle(), WakeSignal());
+        while (!wait.Done.wait_for(guard, std::chrono::milliseconds(1), finished));
+    }
+    guard.unlock();
+    waiter.join();
+    // A lock that came as the wait was given up is kept; a broken wait reads as busy.
+    return wait.Error == 0 ? TLockTry::Locked : Classified(wait.Error);
 }
 } // namespace
 
