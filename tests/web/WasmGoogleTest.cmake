@@ -30,6 +30,12 @@ function(add_node_variant library)
             endif()
         endif()
         list(APPEND node_sources ${source})
+        # Properties of a source file belong to the folder that sets them; the ones that the
+        # library's folder gives its files are given here as well.
+        get_source_file_property(definitions ${source} DIRECTORY ${folder} COMPILE_DEFINITIONS)
+        if(definitions)
+            set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS "${definitions}")
+        endif()
     endforeach()
     if(library STREQUAL "poramina_model")
         list(APPEND node_sources ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NodeExtendedAttributes.cpp)
