@@ -7,7 +7,8 @@
 #
 #   game      the Linux game (./run): the compiler, CMake, Qt 6 and the font
 #   windows   the Windows game under Wine (./run --windows): the cross compiler, Wine, the locale
-#   web       the web game (./run --web): emscripten and Python's web server
+#   web       the web game (./run --web): emscripten, Python's web server, and the font that
+#             the site carries with the Python modules that cut it down
 #   all       everything the tests, the benchmarks and the release files need (./test; the
 #             default, also of every script in scripts/)
 set -euo pipefail
@@ -16,7 +17,8 @@ build=(cmake ninja-build g++ pkg-config)
 game=("${build[@]}" qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic)
 windows=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 fonts-wine fonts-ipafont-gothic
          locales)
-web=("${build[@]}" emscripten python3 imagemagick)
+web=("${build[@]}" emscripten python3 imagemagick fonts-ipafont-gothic python3-fonttools
+     python3-brotli)
 all=("${game[@]}" "${windows[@]}" "${web[@]}"
      libgtest-dev libgmock-dev libbenchmark-dev
      xvfb xauth x11-utils xdotool clang libclang-rt-14-dev zip

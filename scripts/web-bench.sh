@@ -17,9 +17,9 @@ cmake --build "$dir/host" --target deal-loop >/dev/null
 
 echo "== the site: build-web/site/"
 (cd "$dir/site" && for f in *; do
-    printf '  %-22s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+    printf '  %-28s %8d bytes, %8d gzipped\n' "$f" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
 done)
-printf '  %-22s %8d bytes, %8d gzipped\n' "all" "$(cat "$dir"/site/* | wc -c)" \
+printf '  %-28s %8d bytes, %8d gzipped\n' "all" "$(cat "$dir"/site/* | wc -c)" \
     "$(for f in "$dir"/site/*; do gzip -9c "$f"; done | wc -c)"
 
 echo "== start-up to the first painted play area"

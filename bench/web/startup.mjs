@@ -4,10 +4,13 @@
 // are timed alike: the first drawing call on the canvas, then the next animation frame, which is
 // when the picture is on its way to the screen; performance.now() counts from the navigation.
 // The game's page paints its first picture before the game has loaded, so the time until the
-// game takes input (body[data-ready="1"]) is given as well.
+// game takes input (body[data-ready="1"]) is given as well, against a bare page that paints the
+// same canvas and compiles the game's own poramina.wasm (the time its compilation ends).
 //
 //   node bench/web/startup.mjs SITE_DIR [RUNS]
 
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Browser } from '../../tests/web/lib/chromium.mjs';
@@ -45,9 +48,11 @@ const loads = ['first visit', 'later visit', 'reload'];
 
 async function timeLoad(page) {
   const { frame } = await page.waitFor('window.firstPicture', 20000);
-  // The bare page is ready with its picture.
-  const ready = await page.waitFor(`document.body.dataset.ready === undefined ?
-    window.firstPicture.frame : window.gameReady`, 20000);
+  // The game when it takes input, the compiling bare page when its compilation has ended, the
+  // bare page with its picture.
+  const ready = await page.waitFor(`document.body.dataset.ready !== undefined ? window.gameReady :
+    document.querySelector('script[src="bare-compile.js"]') ? window.bareReady :
+    window.firstPicture.frame`, 20000);
   // Where the time went: the moment the last file needed had arrived.
   const arrived = await page.eval(`Math.max(...performance.getEntriesByType('resource')
     .map((e) => e.responseEnd), performance.getEntriesByType('navigation')[0].responseEnd)`);
@@ -87,31 +92,34 @@ const perLoad = () => loads.map(() => []);
 
 const browser = await Browser.launch();
 const game = await StaticServer.start(site);
-const bare = await StaticServer.start(bareDir);
+// The bare pages beside the game's very poramina.wasm.
+const bareSite = mkdtempSync(join(tmpdir(), 'poramina-bare-'));
+for (const name of ['bare.html', 'bare.js', 'bare-compile.html', 'bare-compile.js'])
+  copyFileSync(join(bareDir, name), join(bareSite, name));
+copyFileSync(join(site, 'poramina.wasm'), join(bareSite, 'poramina.wasm'));
+const bare = await StaticServer.start(bareSite);
 try {
-  const results = { game: perLoad(), bare: perLoad() };
-  const arrived = { game: perLoad(), bare: perLoad() };
-  const ready = perLoad();
-  await measure(browser, bare.url + 'bare.html'); // warms the browser itself up
+  const pages = { bare: bare.url + 'bare.html', compiling: bare.url + 'bare-compile.html',
+                  game: game.url };
+  const times = Object.fromEntries(Object.keys(pages).map((name) => [name, perLoad()]));
+  await measure(browser, pages.bare); // warms the browser itself up
   for (let run = 0; run < runs; ++run)
-    for (const [name, url] of [['bare', bare.url + 'bare.html'], ['game', game.url]]) {
-      const times = await measure(browser, url);
-      times.forEach((time, i) => {
-        results[name][i].push(time.frame);
-        arrived[name][i].push(time.arrived);
-        if (name === 'game') ready[i].push(time.ready);
-      });
-    }
+    for (const [name, url] of Object.entries(pages))
+      (await measure(browser, url)).forEach((time, i) => times[name][i].push(time));
+  const at = (name, i, what) => median(times[name][i].map((time) => time[what]));
   for (const [i, load] of loads.entries()) {
-    const g = median(results.game[i]), b = median(results.bare[i]);
-    console.log(`${load.padEnd(12)} game ${g.toFixed(1)} ms, bare page ${b.toFixed(1)} ms: ` +
-                `${(g / b).toFixed(2)} x (median of ${runs}; target at most 1.5 x); ` +
-                `files all in at ${median(arrived.game[i]).toFixed(1)} and ` +
-                `${median(arrived.bare[i]).toFixed(1)} ms; the game ready for input at ` +
-                `${median(ready[i]).toFixed(1)} ms`);
+    const g = at('game', i, 'frame'), b = at('bare', i, 'frame');
+    const input = at('game', i, 'ready'), compiled = at('compiling', i, 'ready');
+    console.log(`${load.padEnd(12)} first frame: game ${g.toFixed(1)} ms, bare page ` +
+                `${b.toFixed(1)} ms: ${(g / b).toFixed(2)} x; ready for input: game ` +
+                `${input.toFixed(1)} ms, bare page compiling poramina.wasm ` +
+                `${compiled.toFixed(1)} ms: ${(input / compiled).toFixed(2)} x ` +
+                `(medians of ${runs}; targets at most 1.5 x); files all in at ` +
+                `${at('game', i, 'arrived').toFixed(1)} and ${at('bare', i, 'arrived').toFixed(1)} ms`);
   }
 } finally {
   await game.stop();
   await bare.stop();
+  rmSync(bareSite, { recursive: true, force: true });
   await browser.close();
 }

@@ -19,7 +19,8 @@ export function findChromium() {
 }
 
 export class Browser {
-  static async launch({ extraArgs = [] } = {}) {
+  // Env: variables added to the browser's environment.
+  static async launch({ extraArgs = [], env = {} } = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'poramina-chromium-'));
     const args = [
       '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -30,7 +31,8 @@ export class Browser {
     // Chromium will not start as root without it; it turns off its sandbox, so only then.
     if (process.getuid?.() === 0) args.push('--no-sandbox');
     const child = spawn(findChromium(), [...args, 'about:blank'],
-                        { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+                        { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
+                          env: { ...process.env, ...env } });
     const browser = new Browser(child, profile);
     await browser.send('Target.setDiscoverTargets', { discover: true });
     return browser;
