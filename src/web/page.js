@@ -92,12 +92,7 @@ mergeInto(LibraryManager.library, {
                 Page.run(calls, true);
             }];
             Page.listen();
-        },
-
-        // The worker, once the game takes input: on a first visit it fetches the whole site,
-        // which would slow the game's own start. A sandboxed page has no worker: reading
-        // navigator.serviceWorker throws there.
-        registerWorker: function() {
+            // A sandboxed page has no worker: reading navigator.serviceWorker throws there.
             try {
                 navigator.serviceWorker.register("sw.js").catch(() => {});
             } catch (error) {
@@ -795,6 +790,5 @@ mergeInto(LibraryManager.library, {
     js_ready__deps: ["$Page"],
     js_ready: function() {
         document.body.dataset.ready = "1";
-        setTimeout(Page.registerWorker);
     },
 });
