@@ -69,6 +69,7 @@ set(wasm_excluded_tests
     "IniFileTest.NonRegularFilesAreNeitherReadNorReplaced"
     "IniFileTest.ExtendedAttributesOfTheFileAreKept" "IniFileTest.HardLinkedFileStaysOneFile"
     "IniFileTest.UpdateThatWaitedInVainWritesNothing"
+    "Faults/UnsavedGames.GoOntoWhatAnotherWindowWroteInTheOrderOfSaving/LockHeldTooLong"
 )
 list(JOIN wasm_excluded_tests ":" wasm_excluded_filter)
 

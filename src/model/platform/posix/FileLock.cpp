@@ -105,6 +105,17 @@ int WakeSignal()
 
 void Woken(int) {}
 
+// Breaks the wait of the waiting thread. The model's tests under node have no threads (the
+// waiting thread cannot be made there, and a wait fails at once), nor this call.
+void Wake(std::thread& Waiter)
+{
+#ifdef __EMSCRIPTEN__
+    (void)Waiter;
+#else
+    pthread_kill(Waiter.native_handle(), WakeSignal());
+#endif
+}
+
 bool CanWake()
 {
     static const bool installed = [] {
@@ -161,7 +172,7 @@ TLockTry WaitForLock(int fd, Clock::time_point deadline)
         // Sent again until it lands: the first may come before the thread is inside flock.
         wait.GivenUp = true;
         do
-            pthread_kill(waiter.native_handle(), WakeSignal());
+            Wake(waiter);
         while (!wait.Done.wait_for(guard, std::chrono::milliseconds(1), finished));
     }
     guard.unlock();
