@@ -90,6 +90,16 @@ void TGame::S1Click()
     DrawBoard();
 }
 
+bool TGame::SelectEntry(std::string_view Entry)
+{
+    int32_t number = 0;
+    if (!CheckGameNumber(Entry, number))
+        return false;
+    if (AskEndOfGame())
+        StartGame(number);
+    return true;
+}
+
 void TGame::R1Click()
 {
     if (!AskEndOfGame())

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Fills Picture with the background and paints every tile of Board on it, lower layers first;
@@ -32,6 +33,10 @@ public:
     void FormCloseQuery(bool& CanClose);
     void N1Click();
     void S1Click();
+    // 選択 with Entry in place of the number dialog's answer (a link to a game): the end-of-game
+    // question first, where a board exists. False, asking and starting nothing, for an entry the
+    // game number rule refuses.
+    bool SelectEntry(std::string_view Entry);
     void R1Click();
     void T1Click();
     void O1Click() {}

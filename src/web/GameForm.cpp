@@ -78,14 +78,12 @@ void TForm1::MenuClick(std::string_view Name)
             Guarded([this, handler = handler] { (FGame.*handler)(); });
 }
 
-void TForm1::SelectGame(std::string_view Entry)
+void TForm1::SelectGame(const std::string& Entry)
 {
-    int32_t number = 0;
-    if (!CheckGameNumber(Entry, number))
-        return;
-    FChosenNumber = number;
-    MenuClick("S1");
-    FChosenNumber.reset();
+    bool accepted = true;
+    Guarded([&] { accepted = FGame.SelectEntry(Entry); });
+    if (!accepted)
+        js_link_refused(Entry.c_str());
 }
 
 void TForm1::AreaImageMouseMove(int32_t X, int32_t Y)
@@ -159,11 +157,6 @@ int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, 
 std::optional<int32_t> TForm1::RunGameNumberDialog()
 {
     Randomize();
-    if (FChosenNumber) {
-        const int32_t number = *FChosenNumber;
-        FChosenNumber.reset();
-        return number;
-    }
     while (!FLeaving) {
         const std::unique_ptr<char, decltype(&std::free)> entry(
             js_number_dialog(OfferedGameNumber().c_str()), &std::free);

@@ -21,9 +21,9 @@ public:
     void FormCreate();
     // A click on the menu item of that name ("N1" ... "H1"); greyed items never get here.
     void MenuClick(std::string_view Name);
-    // 選択 with Entry in place of the number dialog's entry (the end-of-game question first,
-    // where a board exists). An entry the rule refuses starts nothing.
-    void SelectGame(std::string_view Entry);
+    // 選択 with Entry in place of the number dialog's answer; the page is told of an entry the
+    // game refuses.
+    void SelectGame(const std::string& Entry);
     void AreaImageMouseMove(int32_t X, int32_t Y);
     void AreaImageMouseDown(TMouseButton Button, int32_t X, int32_t Y);
     void AreaImageMouseUp(TMouseButton Button, int32_t X, int32_t Y);
@@ -51,8 +51,7 @@ private:
     void ShowException(const char* Message);
 
     TGame FGame;
-    std::vector<uint32_t> FCanvasPixels;  // the picture in the canvas's byte order
-    std::optional<int32_t> FChosenNumber; // what the next number dialog answers at once
+    std::vector<uint32_t> FCanvasPixels; // the picture in the canvas's byte order
     bool FLeaving = false;
     bool FClosed = false;
 };

@@ -31,6 +31,8 @@ int js_score_dialog(const char* const* Texts);
 void js_dialog_close();
 // The game has been closed: the page says so and how to play again.
 void js_game_closed();
+// A link's game number (?game=N) that the game refuses: the page says so.
+void js_link_refused(const char* Entry);
 // The main window has been created and has painted.
 void js_ready();
 }

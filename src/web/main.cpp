@@ -1,7 +1,6 @@
 // Start-up of the page's game, and the few functions the page calls: one for each kind of event.
 
 #include "GameForm.h"
-#include "Texts.h"
 
 #include <emscripten.h>
 #include <memory>
@@ -31,13 +30,6 @@ EMSCRIPTEN_KEEPALIVE void page_start()
 EMSCRIPTEN_KEEPALIVE void page_menu(const char* Name)
 {
     Form()->MenuClick(Name);
-}
-
-// Whether Entry is a game number the rule accepts.
-EMSCRIPTEN_KEEPALIVE int page_number_accepted(const char* Entry)
-{
-    int32_t number = 0;
-    return CheckGameNumber(Entry, number) ? 1 : 0;
 }
 
 // 選択 with Entry as the game number, as a link to a game asks.

@@ -100,19 +100,9 @@ mergeInto(LibraryManager.library, {
             }
         },
 
-        // The game number of the address (?game=N), or null. One the rule refuses starts
-        // nothing, and the line that tells how to start a game says so.
+        // The game number of the address (?game=N), or null.
         linkedGame: function() {
-            const entry = new URLSearchParams(location.search).get("game");
-            if (entry === null)
-                return null;
-            if (ccall("page_number_accepted", "number", ["string"], [entry]))
-                return entry;
-            const hint = Page.byId("StartHint");
-            hint.textContent = "ゲーム番号「" + entry + "」は選べません（1 - 1,000,000）";
-            hint.title = hint.textContent;
-            hint.classList.add("refused");
-            return null;
+            return new URLSearchParams(location.search).get("game");
         },
 
         // Runs the calls into the game one after the other; dropped while the game is in a call
@@ -785,6 +775,15 @@ mergeInto(LibraryManager.library, {
     js_game_closed__deps: ["$Page"],
     js_game_closed: function() {
         Page.gameClosed();
+    },
+
+    // One the game refuses starts nothing, and the line that tells how to start a game says so.
+    js_link_refused__deps: ["$Page"],
+    js_link_refused: function(entry) {
+        const hint = Page.byId("StartHint");
+        hint.textContent = "ゲーム番号「" + UTF8ToString(entry) + "」は選べません（1 - 1,000,000）";
+        hint.title = hint.textContent;
+        hint.classList.add("refused");
     },
 
     js_ready__deps: ["$Page"],

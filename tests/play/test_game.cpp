@@ -252,6 +252,35 @@ INSTANTIATE_TEST_SUITE_P(EveryQuestion, AnsweringNo,
                          testing::Values(TCommand::Start, TCommand::Select, TCommand::Retry,
                                          TCommand::Exit));
 
+// A link to a game: the entry goes through the game number rule; one it refuses asks and starts
+// nothing, one it takes is 選択 with that number, the end-of-game question first.
+TEST_F(GameFlow, SelectEntryTakesOnlyWhatTheRuleAccepts)
+{
+    for (const char* refused : {"0", "1000001", "abc", "", "７", "-5"}) {
+        EXPECT_FALSE(Game.SelectEntry(refused)) << refused;
+        EXPECT_EQ(Game.Board(), nullptr) << refused;
+    }
+    EXPECT_TRUE(Window.Requests.empty());
+
+    ASSERT_TRUE(Game.SelectEntry("7"));
+    EXPECT_EQ(Game.GameNumber(), 7);
+    EXPECT_EQ(Game.Board()->Cells(), DealtBoard(7)->Cells());
+    EXPECT_TRUE(Window.Requests.empty()); // no question without a removal, no number dialog
+
+    TDealTrace trace;
+    DealtBoard(7, &trace);
+    ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
+    Window.BoxAnswers.push_back(mrNo);
+    EXPECT_TRUE(Game.SelectEntry("9"));
+    EXPECT_EQ(Game.GameNumber(), 7);
+    EXPECT_FALSE(Game.SelectEntry("0"));
+    EXPECT_EQ(Window.Requests, std::vector<std::string>{EndQuestion});
+    Window.BoxAnswers.push_back(mrYes);
+    EXPECT_TRUE(Game.SelectEntry("9"));
+    EXPECT_EQ(Game.GameNumber(), 9);
+    EXPECT_EQ(S.Keys().Lose, 1);
+}
+
 TEST_F(GameFlow, SelectClosedWithoutOkAfterARemoval)
 {
     TDealTrace trace;
