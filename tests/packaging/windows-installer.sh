@@ -60,8 +60,8 @@ word_count=$(msiinfo suminfo "$msi" 2>/dev/null | sed -n 's/^Source: \([0-9]*\).
 out="$build/screenshots/installer"
 mkdir -p "$out"
 rm -f "$out"/*.png
-# shellcheck source=../win32/play.sh
-. "$here/../win32/play.sh"
+# shellcheck source=../support/play.sh
+. "$here/../support/play.sh"
 
 # A copy of the windowed tests' prefix (a Japanese player's Windows, made by the win32_prefix
 # test), or one made here in the same way where the build has none.

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -165,16 +166,12 @@ std::vector<TSave> ReadSaves(const fs::path& log, int writer, int& failed)
     EXPECT_EQ(games, "") << "writer " << writer << " ended with games not stored";
     return saves;
 }
-} // namespace
-
-TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
+// Writers child processes at once, each running Play (which ends the process) with its number,
+// the descriptor that lets it go once all have started, and its log in Folder; returns once all
+// have ended, each expected to exit 0.
+void RunWriters(const fs::path& Folder,
+                const std::function<void(int Writer, int GoFd, const fs::path& Log)>& Play)
 {
-    const TScratchFolder scratch(fs::temp_directory_path() /
-                                 ("poramina-shared-" + std::to_string(getpid())));
-    const fs::path file = scratch.Path() / "score.ini";
-    const TStored start{10, 20, 3, 4, -2};
-    WriteFileBytes(file, Render(start));
-
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     std::vector<pid_t> children;
@@ -183,8 +180,8 @@ TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(go[1]);
-            PlayGames(file, writer, GamesEach, go[0],
-                      scratch.Path() / ("log-" + std::to_string(writer)));
+            Play(writer, go[0], Folder / ("log-" + std::to_string(writer)));
+            _exit(1); // Play ends the process itself
         }
         children.push_back(pid);
     }
@@ -195,6 +192,20 @@ TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
+}
+} // namespace
+
+TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
+{
+    const TScratchFolder scratch(fs::temp_directory_path() /
+                                 ("poramina-shared-" + std::to_string(getpid())));
+    const fs::path file = scratch.Path() / "score.ini";
+    const TStored start{10, 20, 3, 4, -2};
+    WriteFileBytes(file, Render(start));
+
+    RunWriters(scratch.Path(), [&file](int writer, int goFd, const fs::path& log) {
+        PlayGames(file, writer, GamesEach, goFd, log);
+    });
 
     // Every game moves WIN + LOSE on by one, so the sum after it tells its place in the order in
     // which the games reached the file. A lost update would show as two games in one place.
@@ -292,26 +303,9 @@ TEST(SharedResults, GamesOfFailedWritesCountOnceWithTheNextWrite)
     const TStored start{10, 20, 3, 4, -2};
     WriteFileBytes(file, Render(start));
 
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int writer = 0; writer < Writers; ++writer) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(go[1]);
-            PlayGamesOnAFlakyDisk(file, writer, go[0],
-                                  scratch.Path() / ("log-" + std::to_string(writer)));
-        }
-        children.push_back(pid);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (const pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    }
+    RunWriters(scratch.Path(), [&file](int writer, int goFd, const fs::path& log) {
+        PlayGamesOnAFlakyDisk(file, writer, goFd, log);
+    });
 
     // WIN + LOSE after a write tells where its games end in the order of the file.
     std::map<int64_t, TSave> byEnd;

@@ -1,5 +1,6 @@
-# What the tests that play poramina.exe under Wine on an X server share: waiting for its windows,
-# finding its play area in a screenshot, selecting a game and clicking tiles, as a player does.
+# What the tests that play the game's real windows on an X server share (the Linux game, and
+# poramina.exe under Wine): waiting for its windows, finding its play area in a screenshot,
+# selecting a game and clicking tiles, as a player does.
 # Sourced by a bash script that defines fail MESSAGE (which ends the script) and out, the folder
 # of its screenshots.
 

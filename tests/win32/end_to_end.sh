@@ -21,8 +21,8 @@ fail() { echo "end_to_end: $*" >&2; exit 1; }
 [ -x "$linux_game" ] || fail "no Linux game at $linux_game (build it first: scripts/build.sh)"
 mkdir -p "$out"
 rm -f "$out"/*.png
-# shellcheck source=play.sh
-. "$(dirname "$0")/play.sh"
+# shellcheck source=../support/play.sh
+. "$(dirname "$0")/../support/play.sh"
 
 # The game selected, the pointer on the first tile, the play area cut out as NAME-area.png; the
 # area's screen position is left in ox and oy.
