@@ -50,16 +50,17 @@ hold() {
     wait_for "$work/$2.ready"
 }
 release() { touch "$work/$1.release"; }
-play() { # play BUILD GAMES SEED NAME
+play() { # play BUILD GAMES SEED NAME [FILE]
     if [ "$1" = linux ]; then
-        "$linux" play "$file" "$2" "$3" "$work/go" "$work/$4.log"
+        "$linux" play "${5:-$file}" "$2" "$3" "$work/go" "$work/$4.log"
     else
-        "$wine_run" "$windows" play "$(win "$file")" "$2" "$3" "$(win "$work/go")" \
+        "$wine_run" "$windows" play "$(win "${5:-$file}")" "$2" "$3" "$(win "$work/go")" \
             "$(win "$work/$4.log")"
     fi
 }
 
-printf '[SCORE]\nWIN=10\nLOSE=20\nWSTREAK=3\nLSTREAK=4\nNOW=-2\n' >"$file"
+start() { printf '[SCORE]\nWIN=10\nLOSE=20\nWSTREAK=3\nLSTREAK=4\nNOW=-2\n' >"$1"; }
+start "$file"
 
 # A lock held by either build keeps the other build out.
 hold linux l1
@@ -90,59 +91,71 @@ hold linux l3
 release l3
 wait
 
-# Two Linux writers and one Windows writer end their games at the same moments.
-rm -f "$work/go"
-printf '[SCORE]\nWIN=10\nLOSE=20\nWSTREAK=3\nLSTREAK=4\nNOW=-2\n' >"$file"
-games=70
-play windows $games 3 windows &
-windows_writer=$!
-play linux $games 1 linux-1 &
-linux_1=$!
-play linux $games 2 linux-2 &
-linux_2=$!
-for log in windows linux-1 linux-2; do wait_for "$work/$log.log.ready"; done
-touch "$work/go"
-status=0
-for writer in $windows_writer $linux_1 $linux_2; do
-    wait "$writer" || status=$?
-done
-[ "$status" -eq 0 ] || fail "a writer failed: $(cat "$work"/*.log)"
+# together WINDOWS_FILE LINUX_FILE_1 LINUX_FILE_2: one Windows writer and two Linux writers, each
+# through its name of the results file, end their games at the same moments. WIN + LOSE after a
+# game tells its place in the order in which the games reached the file: a lost game shows as two
+# games in one place. Played one after the other in that order, the games must give what each
+# writer saw, and the file must hold what the last one gave.
+games=50
+together() {
+    rm -f "$work/go" "$work"/*.log "$work"/*.log.ready
+    play windows $games 3 windows "$1" &
+    windows_writer=$!
+    play linux $games 1 linux-1 "$2" &
+    linux_1=$!
+    play linux $games 2 linux-2 "$3" &
+    linux_2=$!
+    for log in windows linux-1 linux-2; do wait_for "$work/$log.log.ready"; done
+    touch "$work/go"
+    status=0
+    for writer in $windows_writer $linux_1 $linux_2; do
+        wait "$writer" || status=$?
+    done
+    [ "$status" -eq 0 ] || fail "a writer failed: $(cat "$work"/*.log)"
+    for log in windows linux-1 linux-2; do
+        [ "$(wc -l <"$work/$log.log")" -eq $games ] || fail "$log logged other than $games games"
+    done
+    expected=$(cat "$work/windows.log" "$work/linux-1.log" "$work/linux-2.log" | awk '
+        { place = $2 + $3 - 30
+          if (place in game) { print "two games in place " place > "/dev/stderr"; bad = 1 }
+          game[place] = $0; count++ }
+        END {
+            win = 10; lose = 20; wstreak = 3; lstreak = 4; now = -2
+            for (p = 1; p <= count; p++) {
+                if (!(p in game)) { print "no game in place " p > "/dev/stderr"; bad = 1; continue }
+                split(game[p], f, " ")
+                if (f[1] == "W") { win++; now = now >= 0 ? now + 1 : 1; if (now > wstreak) wstreak = now }
+                else { lose++; now = now > 0 ? -1 : now - 1; if (-now > lstreak) lstreak = -now }
+                seen = f[2] " " f[3] " " f[4] " " f[5] " " f[6]
+                want = win " " lose " " wstreak " " lstreak " " now
+                if (seen != want) { print "place " p ": " seen " instead of " want > "/dev/stderr"; bad = 1 }
+            }
+            print win " " lose " " wstreak " " lstreak " " now
+            exit bad
+        }') || fail "games were lost or counted twice"
+    stored=$(tr -d '\r' <"$1" | sed -n 's/^\(WIN\|LOSE\|WSTREAK\|LSTREAK\|NOW\)=//p' | tr '\n' ' ')
+    [ "$stored" = "$expected " ] || fail "the file holds $stored, not $expected"
+    # The Windows writer's games must really have met the others' in the file.
+    switches=$(awk '{ place = $2 + $3; if (NR > 1 && place != last + 1) n++; last = place }
+                    END { print n + 0 }' "$work/windows.log")
+    echo "[ figures ] 3 writers (1 under Wine), $games games each; the Windows writer's games" \
+        "were met by others' $switches times"
+    [ "$switches" -gt 0 ] || fail "the Windows writer played alone"
+}
 
-# WIN + LOSE after a game tells its place in the order in which the games reached the file: a
-# lost game shows as two games in one place. Played one after the other in that order, the games
-# must give what each writer saw, and the file must hold what the last one gave.
-for log in windows linux-1 linux-2; do
-    [ "$(wc -l <"$work/$log.log")" -eq $games ] || fail "$log logged other than $games games"
-done
-expected=$(cat "$work/windows.log" "$work/linux-1.log" "$work/linux-2.log" | awk '
-    { place = $2 + $3 - 30
-      if (place in game) { print "two games in place " place > "/dev/stderr"; bad = 1 }
-      game[place] = $0; count++ }
-    END {
-        win = 10; lose = 20; wstreak = 3; lstreak = 4; now = -2
-        for (p = 1; p <= count; p++) {
-            if (!(p in game)) { print "no game in place " p > "/dev/stderr"; bad = 1; continue }
-            split(game[p], f, " ")
-            if (f[1] == "W") { win++; now = now >= 0 ? now + 1 : 1; if (now > wstreak) wstreak = now }
-            else { lose++; now = now > 0 ? -1 : now - 1; if (-now > lstreak) lstreak = -now }
-            seen = f[2] " " f[3] " " f[4] " " f[5] " " f[6]
-            want = win " " lose " " wstreak " " lstreak " " now
-            if (seen != want) { print "place " p ": " seen " instead of " want > "/dev/stderr"; bad = 1 }
-        }
-        print win " " lose " " wstreak " " lstreak " " now
-        exit bad
-    }') || fail "games were lost or counted twice"
-stored=$(tr -d '\r' <"$file" | sed -n 's/^\(WIN\|LOSE\|WSTREAK\|LSTREAK\|NOW\)=//p' | tr '\n' ' ')
-[ "$stored" = "$expected " ] || fail "the file holds $stored, not $expected"
-
-# The Windows writer's games must really have met the others' in the file.
-switches=$(awk '{ place = $2 + $3; if (NR > 1 && place != last + 1) n++; last = place }
-                END { print n + 0 }' "$work/windows.log")
-echo "[ figures ] 3 writers (1 under Wine), $games games each; the Windows writer's games" \
-    "were met by others' $switches times"
-[ "$switches" -gt 0 ] || fail "the Windows writer played alone"
+# All three in one folder.
+start "$file"
+together "$file" "$file" "$file"
 [ -f "$lock" ] || fail "the lock file is gone"
 for left in "$work"/.*; do
     case $left in "$work/." | "$work/.." | "$lock") ;; *) fail "$left was left behind" ;; esac
 done
+
+# Two folders whose results files are one file under two names: the Windows writer and one Linux
+# writer through one name, the other Linux writer through the other.
+mkdir "$work/a" "$work/b"
+start "$work/a/score.ini"
+ln "$work/a/score.ini" "$work/b/score.ini"
+together "$work/a/score.ini" "$work/a/score.ini" "$work/b/score.ini"
+[ "$(stat -c %h "$work/a/score.ini")" -eq 2 ] || fail "the two names became two files"
 echo "every game counted once"
