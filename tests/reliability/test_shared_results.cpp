@@ -265,7 +265,13 @@ TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
     ExpectEveryGameCountedOnce(scratch.Path(), start, GamesEach, file);
     EXPECT_EQ(LeftBehind(scratch.Path()), std::vector<std::string>{})
         << "a temporary file was left behind";
-    EXPECT_TRUE(fs::is_regular_file(scratch.Path() / ".score.ini.lock"));
+    // It stays, and every user who may write to the folder may lock it, whatever the umask.
+    const fs::path lock = scratch.Path() / ".score.ini.lock";
+    EXPECT_TRUE(fs::is_regular_file(lock));
+    const auto readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read |
+                           fs::perms::others_write;
+    EXPECT_EQ(fs::status(lock).permissions(), readWrite);
 }
 
 // One file under two names in two folders (two game folders whose results files are hard links
@@ -372,4 +378,34 @@ TEST(SharedResults, GamesOfFailedWritesCountOnceWithTheNextWrite)
     std::printf("[ figures  ] %d writers, %d games each, %d writes failed\n", Writers, GamesEach,
                 failed);
     EXPECT_GT(failed, 0);
+}
+
+// A lock taken before a fork is the child's too: it stays taken until both have let it go.
+TEST(SharedResults, LockTakenBeforeAForkIsHeldUntilParentAndChildLetGo)
+{
+    const TScratchFolder scratch(fs::temp_directory_path() /
+                                 ("poramina-forked-" + std::to_string(getpid())));
+    const std::string file = (scratch.Path() / "score.ini").string();
+    auto lock = FileSystem::LockFile(file);
+    ASSERT_NE(lock, nullptr);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(go[1]);
+        char end;
+        [[maybe_unused]] const ssize_t n = read(go[0], &end, 1); // returns at the parent's close
+        _exit(0);
+    }
+    close(go[0]);
+    lock.reset();
+    FileSystemTestHooks::lockWaitMilliseconds = 100;
+    EXPECT_EQ(FileSystem::LockFile(file), nullptr) << "the child's share of the lock went";
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_NE(FileSystem::LockFile(file), nullptr) << "the lock stayed after both let go";
+    FileSystemTestHooks::lockWaitMilliseconds = FileSystem::LockWaitMilliseconds;
 }
