@@ -26,31 +26,22 @@ template <typename TPairAt, typename TKindOf>
 bool ReplaySlots(const TSlotLayout& slots, size_t pairCount, TPairAt pairAt, TKindOf kindOf)
 {
     const int32_t slotCount = slots.SlotCount();
+    // A tile is free while its counters let it be. A tile that leaves was free, with nothing on
+    // it; the top counter it is given then keeps it from being free again.
     TBlockers blockers = slots.BlockersAtStart();
-    std::array<bool, MaxSlots> present{};
-    std::array<bool, MaxSlots> free{};
-    for (int32_t slot = 0; slot < slotCount; ++slot) {
-        present[static_cast<size_t>(slot)] = true;
-        free[static_cast<size_t>(slot)] = slots.FreeAtStart().Contains(slot);
-    }
-    // Tiles only leave, so a tile that is free stays free, and one that is not may become free
-    // each time a counter of its drops.
+    auto isFree = [&](int32_t slot) { return IsUnblocked(blockers[static_cast<size_t>(slot)]); };
     auto leave = [&](int32_t slot) {
-        present[static_cast<size_t>(slot)] = false;
-        free[static_cast<size_t>(slot)] = false;
+        blockers[static_cast<size_t>(slot)] += BlockedForGood << TopShift;
         const TDependent* end = slots.DependentsEnd(slot);
-        for (const TDependent* at = slots.DependentsBegin(slot); at != end; ++at) {
-            const TDependent d = *at;
-            blockers[d.Slot] -= 1U << d.Shift;
-            free[d.Slot] = present[d.Slot] && IsUnblocked(blockers[d.Slot]);
-        }
+        for (const TDependent* at = slots.DependentsBegin(slot); at != end; ++at)
+            blockers[at->Slot] -= 1U << at->Shift;
     };
 
     int32_t left = slotCount;
     for (size_t i = 0; i < pairCount; ++i) {
         const auto [a, b] = pairAt(i);
-        if (a == NoSlot || b == NoSlot || a == b || !free[static_cast<size_t>(a)] ||
-            !free[static_cast<size_t>(b)] || kindOf(a) != kindOf(b))
+        if (a == NoSlot || b == NoSlot || a == b || !isFree(a) || !isFree(b) ||
+            kindOf(a) != kindOf(b))
             return false;
         leave(a);
         leave(b);
