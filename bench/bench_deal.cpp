@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 constexpr int32_t Games = 10000;
@@ -152,16 +153,30 @@ uint32_t FloorOfShare(int32_t first, int32_t step)
     return sum;
 }
 
-void CountAllGames(benchmark::State& state)
+// The CPU time that the children this process has waited for have used, in seconds.
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Besides the real time: the workers' CPU time per iteration, which depends less on what else
+// the machine runs.
+void CountAllGames(benchmark::State& state, double workerCpuSeconds)
 {
     state.SetItemsProcessed(state.iterations() * AllGames);
     state.counters["workers"] = Workers::ProcessorCount();
+    state.counters["worker_cpu_s"] =
+        benchmark::Counter(workerCpuSeconds, benchmark::Counter::kAvgIterations);
 }
 
 void BenchFloorAllCores(benchmark::State& state)
 {
     Work();
     const int workers = Workers::ProcessorCount();
+    const double cpuBefore = ChildrenCpuSeconds();
     for (auto _ : state) {
         const auto sums = Workers::RunShares(
             workers, [&](int w) { return std::to_string(FloorOfShare(1 + w, workers)); });
@@ -170,18 +185,19 @@ void BenchFloorAllCores(benchmark::State& state)
                 state.SkipWithError("a worker of the floor died");
         benchmark::DoNotOptimize(sums.data());
     }
-    CountAllGames(state);
+    CountAllGames(state, ChildrenCpuSeconds() - cpuBefore);
 }
 
 void BenchCheckAllCores(benchmark::State& state)
 {
     const TLayout& layout = Work().Layout;
     int64_t failed = 0;
+    const double cpuBefore = ChildrenCpuSeconds();
     for (auto _ : state)
         failed += CheckDealRange(layout, 1, AllGames, Workers::ProcessorCount()).Failed;
     if (failed != 0)
         state.SkipWithError("a game failed its check");
-    CountAllGames(state);
+    CountAllGames(state, ChildrenCpuSeconds() - cpuBefore);
 }
 
 void Register()
