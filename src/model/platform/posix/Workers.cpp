@@ -84,7 +84,7 @@ std::optional<std::string> Collect(const TChild& child)
 
 int Workers::ProcessorCount()
 {
-#ifdef CPU_COUNT
+#ifdef __linux__
     // The processors this process is allowed, fewer than the machine's under taskset or a
     // container's limit.
     cpu_set_t allowed;
