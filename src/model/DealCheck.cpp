@@ -173,7 +173,8 @@ std::optional<TCheckResult> ShareResult(const std::optional<std::string>& sent)
     if (!sent || sent->size() != sizeof report)
         return std::nullopt;
     std::memcpy(&report, sent->data(), sizeof report);
-    if (report.Checked < 0)
+    if (report.Checked < 0 || report.FailureCount < 0 ||
+        report.FailureCount > static_cast<int32_t>(MaxReportedFailures))
         return std::nullopt;
     TCheckResult result;
     result.Checked = report.Checked;
