@@ -1,7 +1,8 @@
 #pragma once
 // What the ini file needs from the operating system, and nothing more. The text logic (finding and
 // replacing keys, line ends) is portable and lives in IniFile.cpp; each system implements these
-// functions in a file of its own (platform/posix, platform/win32), picked by the build.
+// functions in a file of its own (platform/posix, platform/win32, platform/web), listed for it by
+// the build.
 //
 // Paths are UTF-8 strings. Every function reports failure by its result and never throws for a
 // failure of the system; the caller turns a failure into the one message it shows.
@@ -105,6 +106,9 @@ bool ReplaceFile(const std::string& Path, std::string_view Content);
 constexpr size_t MaxNameInAuxiliary = 200;
 std::string LockFileName(const std::string& Path);
 std::string TemporaryFileName(const std::string& Path);
+
+// The characters that end a folder's name in a path: "/", and on Windows "\\" as well.
+std::string_view FolderSeparators();
 
 } // namespace FileSystem
 
