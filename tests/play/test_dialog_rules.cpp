@@ -50,6 +50,13 @@ struct TAnswerCase
     bool GoesAhead;
 };
 
+std::string AnswerCaseName(const testing::TestParamInfo<TAnswerCase>& Info)
+{
+    const char* buttons[] = {"Ok", "OkCancel", "YesNo"};
+    return std::string(buttons[static_cast<int>(Info.param.Buttons)]) + "Answered" +
+           std::to_string(Info.param.Answer);
+}
+
 class BoxAnswers : public testing::TestWithParam<TAnswerCase>
 {
 };
@@ -73,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(EveryAnswer, BoxAnswers,
                                          TAnswerCase{TButtons::OkCancel, mrNo, false},
                                          TAnswerCase{TButtons::OkCancel, mrNone, false},
                                          TAnswerCase{TButtons::Ok, mrOk, true},
-                                         TAnswerCase{TButtons::Ok, mrCancel, true}));
+                                         TAnswerCase{TButtons::Ok, mrCancel, true}),
+                         AnswerCaseName);
 
 struct TEntryCase
 {
@@ -108,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TEntryCase{"$F4241", std::nullopt}, TEntryCase{"$000000002A", 42},
                     TEntryCase{"$10000002A", std::nullopt}, TEntryCase{"4294967338", std::nullopt},
                     TEntryCase{"0x", std::nullopt}, TEntryCase{"-$2A", std::nullopt},
-                    TEntryCase{"\t42", std::nullopt}, TEntryCase{"７", std::nullopt}));
+                    TEntryCase{"\t42", std::nullopt}, TEntryCase{"７", std::nullopt}),
+    [](const testing::TestParamInfo<TEntryCase>& Info) {
+        return "Entry" + std::to_string(Info.index);
+    });
 
 TEST(GameNumberEntry, OffersNumbersFromOneToTheHighest)
 {
@@ -221,4 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxTexts,
                                          TErrorTextCase{"手詰まり", "手詰まり."},
                                          TErrorTextCase{"done.", "done."},
                                          TErrorTextCase{"a,", "a,"}, TErrorTextCase{"a/", "a/."},
-                                         TErrorTextCase{"えー。", "えー。."}));
+                                         TErrorTextCase{"えー。", "えー。."}),
+                         [](const testing::TestParamInfo<TErrorTextCase>& Info) {
+                             return "Message" + std::to_string(Info.index);
+                         });
