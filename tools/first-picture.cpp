@@ -22,12 +22,9 @@ public:
     void SetCaption(const std::string&) override {}
     void SetItemEnabled(TMenuItem, bool) override {}
     void SetAreaCursor(TCursor) override {}
-    int ShowMessageBox(const std::string&, const std::string&, TButtons, TBoxIcon, int) override
-    {
-        return mrOk;
-    }
-    std::optional<int32_t> RunGameNumberDialog() override { return std::nullopt; }
-    int RunScoreDialog(const TScore&) override { return mrOk; }
+    int ShowMessageBox(const TBox&) override { return mrOk; }
+    std::optional<int32_t> RunGameNumberDialog(TGameNumberEntry&) override { return std::nullopt; }
+    int RunScoreDialog(const TScoreTexts&) override { return mrOk; }
     void CloseWindow() override {}
 
     TPicture Taken;

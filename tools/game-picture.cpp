@@ -29,13 +29,12 @@ public:
     void SetCaption(const std::string&) override {}
     void SetItemEnabled(TMenuItem, bool) override {}
     void SetAreaCursor(TCursor) override {}
-    int ShowMessageBox(const std::string& Text, const std::string&, TButtons, TBoxIcon,
-                       int) override
+    int ShowMessageBox(const TBox& Box) override
     {
-        throw std::runtime_error("the game showed a box: " + Text);
+        throw std::runtime_error("the game showed a box: " + Box.Text);
     }
-    std::optional<int32_t> RunGameNumberDialog() override { return FNumber; }
-    int RunScoreDialog(const TScore&) override { return mrOk; }
+    std::optional<int32_t> RunGameNumberDialog(TGameNumberEntry&) override { return FNumber; }
+    int RunScoreDialog(const TScoreTexts&) override { return mrOk; }
     void CloseWindow() override {}
 
     TPicture Shown;

@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "Boxes.h"
+#include "GameNumberEntry.h"
 #include "Texts.h"
 #include "platform/Assert.h"
 #include "platform/Errors.h"
@@ -63,7 +65,8 @@ bool TGame::AskEndOfGame()
 {
     if (!FBoard)
         return true;
-    if (FWindow.ShowMessageBox("このゲームを終了しますか？", "確認", TButtons::YesNo) == mrNo)
+    const TBox question = EndOfGameQuestion();
+    if (!Confirms(question, FWindow.ShowMessageBox(question)))
         return false;
     FBoard.reset();
     if (FPlayed)
@@ -82,7 +85,8 @@ void TGame::S1Click()
 {
     if (!AskEndOfGame())
         return;
-    if (const std::optional<int32_t> number = FWindow.RunGameNumberDialog()) {
+    TGameNumberEntry entry;
+    if (const std::optional<int32_t> number = FWindow.RunGameNumberDialog(entry)) {
         StartGame(*number);
         return;
     }
@@ -92,11 +96,11 @@ void TGame::S1Click()
 
 bool TGame::SelectEntry(std::string_view Entry)
 {
-    int32_t number = 0;
-    if (!CheckGameNumber(Entry, number))
+    const std::optional<int32_t> number = CheckGameNumber(Entry);
+    if (!number)
         return false;
     if (AskEndOfGame())
-        StartGame(number);
+        StartGame(*number);
     return true;
 }
 
@@ -109,7 +113,7 @@ void TGame::R1Click()
 
 void TGame::T1Click()
 {
-    if (FWindow.RunScoreDialog(*FScore) == mrNo)
+    if (FWindow.RunScoreDialog(ScoreTexts(*FScore)) == mrNo)
         EraseScore(FScore, FileToSave());
 }
 
@@ -218,11 +222,11 @@ void TGame::TakeSelectedPairWith(const TXYZ& Second)
     FPlayed = true;
     DrawBoard();
     if (result == RemoveBoardEmpty) {
-        FWindow.ShowMessageBox("あなたの勝ちです！", "ゲームオーバー", TButtons::Ok);
+        FWindow.ShowMessageBox(WonGameBox());
         FBoard.reset();
         RecordWin(*FScore, FileToSave());
     } else if (result == RemoveDeadEnd) {
-        FWindow.ShowMessageBox("手詰まりです", "警告", TButtons::Ok);
+        FWindow.ShowMessageBox(NoPairsLeftBox());
         FPlayed = false;
         RecordLoss(*FScore, FileToSave());
     }

@@ -1,7 +1,6 @@
 #include "Texts.h"
 
-#include "platform/IntText.h"
-#include "platform/Random.h"
+#include "Score.h"
 
 #include <climits>
 
@@ -49,28 +48,15 @@ std::string CurrentRunText(int32_t Streak)
     return {};
 }
 
-TScoreTexts ScoreTexts(int32_t SinceStartWins, int32_t SinceStartLosses, int32_t Wins,
-                       int32_t Losses, int32_t MaxWinStreak, int32_t MaxLoseStreak, int32_t Streak)
+TScoreTexts ScoreTexts(const TScore& Score)
 {
-    return {Decimal(SinceStartWins),
-            Decimal(SinceStartLosses),
-            RateText(SinceStartWins, SinceStartLosses),
-            Decimal(Wins),
-            Decimal(Losses),
-            RateText(Wins, Losses),
-            Decimal(MaxWinStreak) + " 連勝",
-            Decimal(MaxLoseStreak) + " 連敗",
-            CurrentRunText(Streak)};
-}
-
-std::string OfferedGameNumber()
-{
-    return Decimal(Random(HighestGameNumber) + 1);
-}
-
-bool CheckGameNumber(std::string_view Entry, int32_t& Number)
-{
-    const auto number = TryStrToInt(Entry);
-    Number = number.value_or(0);
-    return number && *number >= 1 && *number <= HighestGameNumber;
+    return {Decimal(Score.SinceStartWins),
+            Decimal(Score.SinceStartLosses),
+            RateText(Score.SinceStartWins, Score.SinceStartLosses),
+            Decimal(Score.Wins),
+            Decimal(Score.Losses),
+            RateText(Score.Wins, Score.Losses),
+            Decimal(Score.MaxWinStreak) + " 連勝",
+            Decimal(Score.MaxLoseStreak) + " 連敗",
+            CurrentRunText(Score.Streak)};
 }

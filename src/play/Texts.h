@@ -29,13 +29,4 @@ struct TScoreTexts
     std::string Wins, Losses, Rate, TotalWins, TotalLosses, TotalRate, LongestWins, LongestLosses,
         CurrentRun;
 };
-TScoreTexts ScoreTexts(int32_t SinceStartWins, int32_t SinceStartLosses, int32_t Wins,
-                       int32_t Losses, int32_t MaxWinStreak, int32_t MaxLoseStreak, int32_t Streak);
-
-// The game number dialog's rule.
-constexpr int32_t HighestGameNumber = 1000000;
-// A random number from 1 to HighestGameNumber, as text, from the run-time generator.
-std::string OfferedGameNumber();
-// Converts an entry by the integer text rule into Number (0 when it fails) and tells whether
-// the entry is a game number.
-bool CheckGameNumber(std::string_view Entry, int32_t& Number);
+TScoreTexts ScoreTexts(const TScore& Score);

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
+class TGameNumberEntry;
 class TPicture;
-struct TScore;
+struct TScoreTexts;
 
 // The buttons of a message box or the way a dialog ended.
 enum TModalResult : int {
@@ -22,6 +23,17 @@ enum class TButtons { Ok, OkCancel, YesNo };
 enum class TBoxIcon { None, Stop };
 enum class TCursor { Arrow, Hand };
 enum class TMouseButton { Left, Right, Middle };
+// A message box: its text, caption, buttons and icon, and the button that has the focus as it
+// opens (mrNone: the platform's choice).
+struct TBox
+{
+    std::string Text;
+    std::string Caption;
+    TButtons Buttons = TButtons::Ok;
+    TBoxIcon Icon = TBoxIcon::None;
+    int DefaultButton = mrNone;
+};
+
 // The menu items whose state changes during play; the others keep theirs.
 enum class TMenuItem { R1, U1 };
 
@@ -36,15 +48,15 @@ public:
     virtual void SetCaption(const std::string& Caption) = 0;
     virtual void SetItemEnabled(TMenuItem Item, bool Enabled) = 0;
     virtual void SetAreaCursor(TCursor Cursor) = 0;
-    // A modal box owned by the main window; returns the button pressed. DefaultButton mrNone
-    // leaves the choice to the platform.
-    virtual int ShowMessageBox(const std::string& Text, const std::string& Caption,
-                               TButtons Buttons, TBoxIcon Icon = TBoxIcon::None,
-                               int DefaultButton = mrNone) = 0;
-    // The game number dialog: the accepted number on OK, nothing when it was closed.
-    virtual std::optional<int32_t> RunGameNumberDialog() = 0;
-    // The results dialog filled from Score; returns its modal result (mrNo: erase them).
-    virtual int RunScoreDialog(const TScore& Score) = 0;
+    // A modal box owned by the main window; returns the button pressed, or mrCancel when it was
+    // closed another way (Esc, its close box).
+    virtual int ShowMessageBox(const TBox& Box) = 0;
+    // The game number dialog over Entry, which gives the offered text and checks each OK: the
+    // accepted number on OK, nothing when it was closed.
+    virtual std::optional<int32_t> RunGameNumberDialog(TGameNumberEntry& Entry) = 0;
+    // The results dialog showing Texts; returns its modal result (mrNo: the player confirmed
+    // Clear's EraseQuestion, erase the results).
+    virtual int RunScoreDialog(const TScoreTexts& Texts) = 0;
     // Closes the main window, which asks the flow's FormCloseQuery first.
     virtual void CloseWindow() = 0;
 };

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Boxes.h"
 #include "Modal.h"
 
 #include <QFont>
@@ -29,9 +30,7 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event)
 
 void ShowException(const QString& Message)
 {
-    MessageBox(QApplication::activeWindow(),
-               QString::fromStdString(ErrorBoxText(Message.toStdString())),
-               QString::fromUtf8(ApplicationTitle), TButtons::Ok, TBoxIcon::Stop);
+    MessageBox(QApplication::activeWindow(), ErrorMessageBox(Message.toStdString()));
 }
 
 void ShowException(const std::exception& Error)

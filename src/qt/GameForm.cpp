@@ -1,9 +1,11 @@
 #include "GameForm.h"
 
 #include "Application.h"
+#include "GameNumberEntry.h"
 #include "Modal.h"
 #include "ScoreDialog.h"
 #include "StageNumDialog.h"
+#include "Texts.h"
 #include "ui_TForm1.h"
 
 #include <QCloseEvent>
@@ -108,26 +110,22 @@ void TForm1::SetAreaCursor(TCursor Cursor)
     AreaImage->setCursor(Cursor == TCursor::Hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, TButtons Buttons,
-                           TBoxIcon Icon, int DefaultButton)
+int TForm1::ShowMessageBox(const TBox& Box)
 {
-    return MessageBox(this, QString::fromStdString(Text), QString::fromStdString(Caption), Buttons,
-                      Icon, DefaultButton);
+    return MessageBox(this, Box);
 }
 
-std::optional<int32_t> TForm1::RunGameNumberDialog()
+std::optional<int32_t> TForm1::RunGameNumberDialog(TGameNumberEntry& Entry)
 {
-    auto dialog = std::make_unique<TForm2>(this);
-    if (ShowModal(*dialog) != mrOk)
+    TForm2 dialog(this, Entry);
+    if (ShowModal(dialog) != mrOk)
         return std::nullopt;
-    dialog.reset();
-    return ::GameNumber;
+    return Entry.Accepted();
 }
 
-int TForm1::RunScoreDialog(const TScore& Score)
+int TForm1::RunScoreDialog(const TScoreTexts& Texts)
 {
     TForm3 dialog(this);
-    dialog.ShowScore(Score.SinceStartWins, Score.SinceStartLosses, Score.Wins, Score.Losses,
-                     Score.MaxWinStreak, Score.MaxLoseStreak, Score.Streak);
+    dialog.ShowScore(Texts);
     return ShowModal(dialog);
 }

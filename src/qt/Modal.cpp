@@ -1,6 +1,8 @@
 #include "Modal.h"
 
+#include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -31,9 +33,34 @@ std::vector<ButtonChoice> ButtonsOf(TButtons buttons)
     return {};
 }
 
+// Qt presses a box's No or Cancel button for Esc and for its close box; this box notes that it
+// was closed so, which the answer then reports as mrCancel, as a Windows box does.
+class TBoxWindow : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool Dismissed() const { return FDismissed; }
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        if (Event->key() == Qt::Key_Escape)
+            FDismissed = true;
+        QMessageBox::keyPressEvent(Event);
+    }
+    void closeEvent(QCloseEvent* Event) override
+    {
+        FDismissed = true;
+        QMessageBox::closeEvent(Event);
+    }
+
+private:
+    bool FDismissed = false;
+};
+
 int ShowRealBox(QWidget* owner, const TModalRequest& request)
 {
-    QMessageBox box(owner);
+    TBoxWindow box(owner);
     box.setWindowTitle(request.Caption);
     box.setText(request.Text);
     box.setIcon(request.Icon == TBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
@@ -46,10 +73,12 @@ int ShowRealBox(QWidget* owner, const TModalRequest& request)
             box.setDefaultButton(button);
     }
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (box.Dismissed())
+        return mrCancel;
     for (const ButtonChoice& choice : choices)
         if (choice.button == pressed)
             return choice.result;
-    return request.Buttons == TButtons::YesNo ? mrNo : mrCancel;
+    return mrCancel;
 }
 } // namespace
 
@@ -58,16 +87,15 @@ void SetModalResponder(TModalResponder Responder_)
     Responder() = std::move(Responder_);
 }
 
-int MessageBox(QWidget* Owner, const QString& Text, const QString& Caption, TButtons Buttons,
-               TBoxIcon Icon, int DefaultButton)
+int MessageBox(QWidget* Owner, const TBox& Box)
 {
     TModalRequest request;
     request.Kind = TModalRequest::TKind::MessageBox;
-    request.Text = Text;
-    request.Caption = Caption;
-    request.Buttons = Buttons;
-    request.Icon = Icon;
-    request.DefaultButton = DefaultButton;
+    request.Text = QString::fromStdString(Box.Text);
+    request.Caption = QString::fromStdString(Box.Caption);
+    request.Buttons = Box.Buttons;
+    request.Icon = Box.Icon;
+    request.DefaultButton = Box.DefaultButton;
     if (Responder())
         return Responder()(request);
     return ShowRealBox(Owner, request);

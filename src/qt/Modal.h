@@ -29,9 +29,9 @@ using TModalResponder = std::function<int(const TModalRequest&)>;
 // An empty responder restores the real boxes and dialogs.
 void SetModalResponder(TModalResponder Responder);
 
-// A modal message box; returns the button pressed (mrOk, mrCancel, mrYes, mrNo).
-int MessageBox(QWidget* Owner, const QString& Text, const QString& Caption, TButtons Buttons,
-               TBoxIcon Icon = TBoxIcon::None, int DefaultButton = mrNone);
+// A modal message box; returns the button pressed (mrOk, mrCancel, mrYes, mrNo), or mrCancel
+// when Esc or its close box closed it.
+int MessageBox(QWidget* Owner, const TBox& Box);
 
 // Shows a dialog modally and returns its modal result.
 int ShowModal(QDialog& Dialog);

@@ -1,5 +1,6 @@
 #include "ScoreDialog.h"
 
+#include "Boxes.h"
 #include "Modal.h"
 #include "Texts.h"
 #include "ui_TForm3.h"
@@ -28,15 +29,12 @@ TForm3::TForm3(QWidget* Owner) : TToolDialog(Owner), FUi(std::make_unique<Ui::TF
 
 TForm3::~TForm3() = default;
 
-void TForm3::ShowScore(int32_t SinceStartWins, int32_t SinceStartLosses, int32_t Wins,
-                       int32_t Losses, int32_t MaxWinStreak, int32_t MaxLoseStreak, int32_t Streak)
+void TForm3::ShowScore(const TScoreTexts& Texts)
 {
-    const TScoreTexts texts = ScoreTexts(SinceStartWins, SinceStartLosses, Wins, Losses,
-                                         MaxWinStreak, MaxLoseStreak, Streak);
     const std::pair<QLabel*, const std::string&> labels[] = {
-        {wLabel, texts.Wins},         {lLabel, texts.Losses},         {wRateLabel, texts.Rate},
-        {twLabel, texts.TotalWins},   {tlLabel, texts.TotalLosses},   {tRateLabel, texts.TotalRate},
-        {rwLabel, texts.LongestWins}, {rlLabel, texts.LongestLosses}, {nLabel, texts.CurrentRun}};
+        {wLabel, Texts.Wins},         {lLabel, Texts.Losses},         {wRateLabel, Texts.Rate},
+        {twLabel, Texts.TotalWins},   {tlLabel, Texts.TotalLosses},   {tRateLabel, Texts.TotalRate},
+        {rwLabel, Texts.LongestWins}, {rlLabel, Texts.LongestLosses}, {nLabel, Texts.CurrentRun}};
     for (const auto& [label, text] : labels)
         label->setText(QString::fromStdString(text));
 }
@@ -48,7 +46,7 @@ void TForm3::OkButtonClick()
 
 void TForm3::ClearButtonClick()
 {
-    if (MessageBox(this, "成績を消去します", "警告", TButtons::OkCancel, TBoxIcon::None, mrOk) ==
-        mrOk)
+    const TBox question = EraseQuestion();
+    if (Confirms(question, MessageBox(this, question)))
         SetModalResult(mrNo);
 }

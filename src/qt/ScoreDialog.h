@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+struct TScoreTexts;
 namespace Ui {
 class TForm3;
 }
@@ -32,8 +33,8 @@ public:
     QPushButton* OkButton = nullptr;
     QPushButton* ClearButton = nullptr;
 
-    void ShowScore(int32_t SinceStartWins, int32_t SinceStartLosses, int32_t Wins, int32_t Losses,
-                   int32_t MaxWinStreak, int32_t MaxLoseStreak, int32_t Streak);
+    // Fills the value labels.
+    void ShowScore(const TScoreTexts& Texts);
     void OkButtonClick();
     void ClearButtonClick();
 

@@ -1,14 +1,12 @@
 #include "StageNumDialog.h"
 
 #include "Application.h"
+#include "GameNumberEntry.h"
 #include "Modal.h"
-#include "Texts.h"
-#include "platform/Random.h"
 #include "ui_TForm2.h"
 
-int32_t GameNumber = 0;
-
-TForm2::TForm2(QWidget* Owner) : TToolDialog(Owner), FUi(std::make_unique<Ui::TForm2>())
+TForm2::TForm2(QWidget* Owner, TGameNumberEntry& Entry)
+    : TToolDialog(Owner), FEntry(Entry), FUi(std::make_unique<Ui::TForm2>())
 {
     FUi->setupUi(this);
     Label1 = FUi->Label1;
@@ -24,20 +22,19 @@ TForm2::~TForm2() = default;
 
 void TForm2::FormCreate()
 {
-    Randomize();
-    OfferRandomNumber();
+    ShowOffer();
 }
 
-void TForm2::OfferRandomNumber()
+void TForm2::ShowOffer()
 {
-    NumberEdit->setText(QString::fromStdString(OfferedGameNumber()));
+    NumberEdit->setText(QString::fromStdString(FEntry.Offered()));
 }
 
 void TForm2::OKButtonClick()
 {
-    if (CheckGameNumber(NumberEdit->text().toStdString(), ::GameNumber))
+    if (FEntry.Accept(NumberEdit->text().toStdString()))
         SetModalResult(mrOk);
-    OfferRandomNumber();
+    ShowOffer();
 }
 
 void TForm2::showEvent(QShowEvent* Event)

@@ -1,5 +1,6 @@
 #pragma once
-// The game number dialog: asks for the number of the game to play, offering a random one.
+// The game number dialog: asks for the number of the game to play, offering a random one. What it
+// offers and which entry it accepts are the entry's, of the game flow.
 
 #include "ToolDialog.h"
 
@@ -9,17 +10,15 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TGameNumberEntry;
 namespace Ui {
 class TForm2;
 }
 
-// The number last checked; it holds the chosen game once the dialog has closed with OK.
-extern int32_t GameNumber;
-
 class TForm2 : public TToolDialog
 {
 public:
-    explicit TForm2(QWidget* Owner);
+    TForm2(QWidget* Owner, TGameNumberEntry& Entry);
     ~TForm2() override;
 
     QLabel* Label1 = nullptr;
@@ -34,7 +33,8 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    void OfferRandomNumber();
+    void ShowOffer();
 
+    TGameNumberEntry& FEntry;
     std::unique_ptr<Ui::TForm2> FUi;
 };

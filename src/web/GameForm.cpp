@@ -1,8 +1,9 @@
 #include "GameForm.h"
 
+#include "Boxes.h"
+#include "GameNumberEntry.h"
 #include "Page.h"
 #include "Texts.h"
-#include "platform/Random.h"
 #include "platform/web/Storage.h"
 
 #include <cstdlib>
@@ -57,7 +58,7 @@ template <typename THandler> void TForm1::Guarded(THandler&& Handler)
 
 void TForm1::ShowException(const char* Message)
 {
-    ShowMessageBox(ErrorBoxText(Message), ApplicationTitle, TButtons::Ok, TBoxIcon::Stop, mrNone);
+    ShowMessageBox(ErrorMessageBox(Message));
 }
 
 void TForm1::FormCreate()
@@ -143,27 +144,24 @@ void TForm1::SetAreaCursor(TCursor Cursor)
     js_set_area_cursor(Cursor == TCursor::Hand ? 1 : 0);
 }
 
-int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, TButtons Buttons,
-                           TBoxIcon Icon, int DefaultButton)
+int TForm1::ShowMessageBox(const TBox& Box)
 {
     // Nothing can be shown to a page that is going away: the browser has asked already.
     if (FLeaving)
-        return LeavingAnswer(Buttons);
-    const int buttons = Buttons == TButtons::Ok ? 0 : Buttons == TButtons::OkCancel ? 1 : 2;
-    return js_message_box(Text.c_str(), Caption.c_str(), buttons, Icon == TBoxIcon::Stop ? 1 : 0,
-                          DefaultButton);
+        return LeavingAnswer(Box.Buttons);
+    const int buttons = Box.Buttons == TButtons::Ok ? 0 : Box.Buttons == TButtons::OkCancel ? 1 : 2;
+    return js_message_box(Box.Text.c_str(), Box.Caption.c_str(), buttons,
+                          Box.Icon == TBoxIcon::Stop ? 1 : 0, Box.DefaultButton);
 }
 
-std::optional<int32_t> TForm1::RunGameNumberDialog()
+std::optional<int32_t> TForm1::RunGameNumberDialog(TGameNumberEntry& Entry)
 {
-    Randomize();
     while (!FLeaving) {
         const std::unique_ptr<char, decltype(&std::free)> entry(
-            js_number_dialog(OfferedGameNumber().c_str()), &std::free);
+            js_number_dialog(Entry.Offered().c_str()), &std::free);
         if (!entry)
             return std::nullopt;
-        int32_t number = 0;
-        if (CheckGameNumber(entry.get(), number)) {
+        if (const std::optional<int32_t> number = Entry.Accept(entry.get())) {
             js_dialog_close();
             return number;
         }
@@ -172,23 +170,20 @@ std::optional<int32_t> TForm1::RunGameNumberDialog()
     return std::nullopt;
 }
 
-int TForm1::RunScoreDialog(const TScore& Score)
+int TForm1::RunScoreDialog(const TScoreTexts& Texts)
 {
-    const TScoreTexts texts =
-        ScoreTexts(Score.SinceStartWins, Score.SinceStartLosses, Score.Wins, Score.Losses,
-                   Score.MaxWinStreak, Score.MaxLoseStreak, Score.Streak);
     const char* const labels[] = {
-        texts.Wins.c_str(),        texts.Losses.c_str(),        texts.Rate.c_str(),
-        texts.TotalWins.c_str(),   texts.TotalLosses.c_str(),   texts.TotalRate.c_str(),
-        texts.LongestWins.c_str(), texts.LongestLosses.c_str(), texts.CurrentRun.c_str()};
+        Texts.Wins.c_str(),        Texts.Losses.c_str(),        Texts.Rate.c_str(),
+        Texts.TotalWins.c_str(),   Texts.TotalLosses.c_str(),   Texts.TotalRate.c_str(),
+        Texts.LongestWins.c_str(), Texts.LongestLosses.c_str(), Texts.CurrentRun.c_str()};
     const char* const* shown = labels;
     while (!FLeaving) {
         switch (js_score_dialog(shown)) {
         case 1:
             return mrOk;
         case 3:
-            if (ShowMessageBox("成績を消去します", "警告", TButtons::OkCancel, TBoxIcon::None,
-                               mrOk) == mrOk) {
+            if (const TBox question = EraseQuestion();
+                Confirms(question, ShowMessageBox(question))) {
                 js_dialog_close();
                 return mrNo;
             }

@@ -569,8 +569,9 @@ mergeInto(LibraryManager.library, {
             [["Ok", "OK", 1], ["Cancel", "キャンセル", 2]],
             [["Yes", "はい", 6], ["No", "いいえ", 7]],
         ],
-        // What Esc and the close box give: the only button, Cancel, or No.
-        boxEscapes: [1, 2, 7],
+        // What Esc and the close box give, whatever the buttons: Cancel, as a Windows box reports
+        // them. The game reads it as No.
+        boxDismissed: 2,
         // What leaving the page gives: OK, Cancel, or Yes to the end-of-game question.
         boxLeavings: [1, 2, 6],
 
@@ -596,7 +597,7 @@ mergeInto(LibraryManager.library, {
                 if (!focused || result === defaultButton)
                     focused = button;
             }
-            Page.byId("MessageBoxClose").onclick = () => finish(Page.boxEscapes[buttons]);
+            Page.byId("MessageBoxClose").onclick = () => finish(Page.boxDismissed);
             Page.openWindow({
                 element: box,
                 leave: () => finish(Page.boxLeavings[buttons]),
@@ -608,7 +609,7 @@ mergeInto(LibraryManager.library, {
                         target.click();
                     } else if (event.key === "Escape") {
                         event.preventDefault();
-                        finish(Page.boxEscapes[buttons]);
+                        finish(Page.boxDismissed);
                     }
                 },
             });

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Boxes.h"
 #include "Dpi.h"
 #include "GameForm.h"
 #include "Modal.h"
@@ -9,7 +10,7 @@
 
 void ShowException(const std::string& Message)
 {
-    ModalBox(ActiveOwner(), ErrorBoxText(Message), ApplicationTitle, TButtons::Ok, TBoxIcon::Stop);
+    ModalBox(ActiveOwner(), ErrorMessageBox(Message));
 }
 
 void ShowException(const std::exception& Error)

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ApplicationWindow.h"
 #include "Dpi.h"
+#include "GameNumberEntry.h"
 #include "Modal.h"
 #include "Placement.h"
 #include "Resources.h"
@@ -315,26 +316,23 @@ void TForm1::SetAreaCursor(TCursor Cursor)
     AreaImage.SetCursor(Cursor);
 }
 
-int TForm1::ShowMessageBox(const std::string& Text, const std::string& Caption, TButtons Buttons,
-                           TBoxIcon Icon, int DefaultButton)
+int TForm1::ShowMessageBox(const TBox& Box)
 {
-    return ModalBox(Handle(), Text, Caption, Buttons, Icon, DefaultButton);
+    return ModalBox(Handle(), Box);
 }
 
-std::optional<int32_t> TForm1::RunGameNumberDialog()
+std::optional<int32_t> TForm1::RunGameNumberDialog(TGameNumberEntry& Entry)
 {
-    auto dialog = std::make_unique<TForm2>(Handle());
-    if (ShowModal(*dialog) != mrOk)
+    TForm2 dialog(Handle(), Entry);
+    if (ShowModal(dialog) != mrOk)
         return std::nullopt;
-    dialog.reset();
-    return ::GameNumber;
+    return Entry.Accepted();
 }
 
-int TForm1::RunScoreDialog(const TScore& Score)
+int TForm1::RunScoreDialog(const TScoreTexts& Texts)
 {
     TForm3 dialog(Handle());
-    dialog.ShowScore(Score.SinceStartWins, Score.SinceStartLosses, Score.Wins, Score.Losses,
-                     Score.MaxWinStreak, Score.MaxLoseStreak, Score.Streak);
+    dialog.ShowScore(Texts);
     return ShowModal(dialog);
 }
 

@@ -51,10 +51,9 @@ public:
     void SetCaption(const std::string& Caption) override;
     void SetItemEnabled(TMenuItem Item, bool Enabled) override;
     void SetAreaCursor(TCursor Cursor) override;
-    int ShowMessageBox(const std::string& Text, const std::string& Caption, TButtons Buttons,
-                       TBoxIcon Icon, int DefaultButton) override;
-    std::optional<int32_t> RunGameNumberDialog() override;
-    int RunScoreDialog(const TScore& Score) override;
+    int ShowMessageBox(const TBox& Box) override;
+    std::optional<int32_t> RunGameNumberDialog(TGameNumberEntry& Entry) override;
+    int RunScoreDialog(const TScoreTexts& Texts) override;
     void CloseWindow() override;
 
 protected:

@@ -158,24 +158,23 @@ UINT MessageBoxFlags(TButtons Buttons, TBoxIcon Icon, int DefaultButton)
     return flags;
 }
 
-int ModalBox(HWND Owner, const std::string& Text, const std::string& Caption, TButtons Buttons,
-             TBoxIcon Icon, int DefaultButton)
+int ModalBox(HWND Owner, const TBox& Box)
 {
     TModalRequest request;
     request.Kind = TModalRequest::TKind::MessageBox;
-    request.Text = Text;
-    request.Caption = Caption;
-    request.Buttons = Buttons;
-    request.Icon = Icon;
-    request.DefaultButton = DefaultButton;
+    request.Text = Box.Text;
+    request.Caption = Box.Caption;
+    request.Buttons = Box.Buttons;
+    request.Icon = Box.Icon;
+    request.DefaultButton = Box.DefaultButton;
     request.Owner = Owner;
     const TModalUp up;
     if (Responder())
         return Responder()(request);
     const TBoxPlacing placing(Owner);
     // IDOK, IDCANCEL, IDYES and IDNO are the modal results' own values.
-    return MessageBoxW(Owner, Utf16(Text).c_str(), Utf16(Caption).c_str(),
-                       MessageBoxFlags(Buttons, Icon, DefaultButton));
+    return MessageBoxW(Owner, Utf16(Box.Text).c_str(), Utf16(Box.Caption).c_str(),
+                       MessageBoxFlags(Box.Buttons, Box.Icon, Box.DefaultButton));
 }
 
 int ShowModal(TToolDialog& Dialog)

@@ -31,9 +31,9 @@ using TModalResponder = std::function<int(const TModalRequest&)>;
 // An empty responder restores the real boxes and dialogs.
 void SetModalResponder(TModalResponder Responder);
 
-// A modal MessageBoxW; returns the button pressed (mrOk, mrCancel, mrYes, mrNo).
-int ModalBox(HWND Owner, const std::string& Text, const std::string& Caption, TButtons Buttons,
-             TBoxIcon Icon = TBoxIcon::None, int DefaultButton = mrNone);
+// A modal MessageBoxW; returns the button pressed (mrOk, mrCancel, mrYes, mrNo), which is
+// mrCancel when Esc or the close box closed it.
+int ModalBox(HWND Owner, const TBox& Box);
 
 // Shows a dialog modally and returns its modal result.
 int ShowModal(TToolDialog& Dialog);

@@ -1,5 +1,6 @@
 #include "ScoreDialog.h"
 
+#include "Boxes.h"
 #include "Modal.h"
 #include "Texts.h"
 #include "platform/win32/WinText.h"
@@ -43,15 +44,12 @@ TForm3::TForm3(HWND Owner) : TToolDialog(Owner, "成績", 192, 114, 240, 240)
     ClearButton = AddButton("Clear", 136, 208, 81, 25, ClearButtonId);
 }
 
-void TForm3::ShowScore(int32_t SinceStartWins, int32_t SinceStartLosses, int32_t Wins,
-                       int32_t Losses, int32_t MaxWinStreak, int32_t MaxLoseStreak, int32_t Streak)
+void TForm3::ShowScore(const TScoreTexts& Texts)
 {
-    const TScoreTexts texts = ScoreTexts(SinceStartWins, SinceStartLosses, Wins, Losses,
-                                         MaxWinStreak, MaxLoseStreak, Streak);
     const std::pair<HWND, const std::string&> labels[] = {
-        {wLabel, texts.Wins},         {lLabel, texts.Losses},         {wRateLabel, texts.Rate},
-        {twLabel, texts.TotalWins},   {tlLabel, texts.TotalLosses},   {tRateLabel, texts.TotalRate},
-        {rwLabel, texts.LongestWins}, {rlLabel, texts.LongestLosses}, {nLabel, texts.CurrentRun}};
+        {wLabel, Texts.Wins},         {lLabel, Texts.Losses},         {wRateLabel, Texts.Rate},
+        {twLabel, Texts.TotalWins},   {tlLabel, Texts.TotalLosses},   {tRateLabel, Texts.TotalRate},
+        {rwLabel, Texts.LongestWins}, {rlLabel, Texts.LongestLosses}, {nLabel, Texts.CurrentRun}};
     for (const auto& [label, text] : labels)
         SetWindowTextW(label, Utf16(text).c_str());
 }
@@ -68,8 +66,8 @@ void TForm3::OkButtonClick()
 
 void TForm3::ClearButtonClick()
 {
-    if (ModalBox(Handle(), "成績を消去します", "警告", TButtons::OkCancel, TBoxIcon::None, mrOk) ==
-        mrOk)
+    const TBox question = EraseQuestion();
+    if (Confirms(question, ModalBox(Handle(), question)))
         SetModalResult(mrNo);
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct TScoreTexts;
+
 class TForm3 : public TToolDialog
 {
 public:
@@ -27,8 +29,8 @@ public:
     static constexpr int OkButtonId = FirstButtonId;
     static constexpr int ClearButtonId = FirstButtonId + 1;
 
-    void ShowScore(int32_t SinceStartWins, int32_t SinceStartLosses, int32_t Wins, int32_t Losses,
-                   int32_t MaxWinStreak, int32_t MaxLoseStreak, int32_t Streak);
+    // Fills the value labels.
+    void ShowScore(const TScoreTexts& Texts);
     void OkButtonClick();
     void ClearButtonClick();
 

@@ -1,15 +1,13 @@
 #include "StageNumDialog.h"
 
 #include "Application.h"
-#include "Texts.h"
-#include "platform/Random.h"
+#include "GameNumberEntry.h"
 #include "platform/win32/WinText.h"
 
 #include <imm.h>
 
-int32_t GameNumber = 0;
-
-TForm2::TForm2(HWND Owner) : TToolDialog(Owner, "ゲーム番号入力", 379, 275, 240, 120)
+TForm2::TForm2(HWND Owner, TGameNumberEntry& Entry)
+    : TToolDialog(Owner, "ゲーム番号入力", 379, 275, 240, 120), FEntry(Entry)
 {
     Label1 = AddLabel("ゲーム番号を入力してください", 16, 16, 209, 17, TAlign::Centre);
     Label2 = AddLabel("[1 - 1,000,000]", 16, 40, 217, 12, TAlign::Centre);
@@ -23,20 +21,19 @@ TForm2::TForm2(HWND Owner) : TToolDialog(Owner, "ゲーム番号入力", 379, 27
 
 void TForm2::FormCreate()
 {
-    Randomize();
-    OfferRandomNumber();
+    ShowOffer();
 }
 
-void TForm2::OfferRandomNumber()
+void TForm2::ShowOffer()
 {
-    SetWindowTextW(NumberEdit, Utf16(OfferedGameNumber()).c_str());
+    SetWindowTextW(NumberEdit, Utf16(FEntry.Offered()).c_str());
 }
 
 void TForm2::OKButtonClick()
 {
-    if (CheckGameNumber(WindowText(NumberEdit), ::GameNumber))
+    if (FEntry.Accept(WindowText(NumberEdit)))
         SetModalResult(mrOk);
-    OfferRandomNumber();
+    ShowOffer();
 }
 
 void TForm2::ButtonClick(int Id)

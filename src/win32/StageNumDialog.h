@@ -1,17 +1,17 @@
 #pragma once
-// The game number dialog: asks for the number of the game to play, offering a random one.
+// The game number dialog: asks for the number of the game to play, offering a random one. What it
+// offers and which entry it accepts are the entry's, of the game flow.
 
 #include "ToolDialog.h"
 
 #include <cstdint>
 
-// The number last checked; it holds the chosen game once the dialog has closed with OK.
-extern int32_t GameNumber;
+class TGameNumberEntry;
 
 class TForm2 : public TToolDialog
 {
 public:
-    explicit TForm2(HWND Owner);
+    TForm2(HWND Owner, TGameNumberEntry& Entry);
 
     HWND Label1 = nullptr;
     HWND Label2 = nullptr;
@@ -27,5 +27,7 @@ protected:
     void Shown() override;
 
 private:
-    void OfferRandomNumber();
+    void ShowOffer();
+
+    TGameNumberEntry& FEntry;
 };

@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "Picture.h"
 #include "ShippedTileSheet.h"
+#include "Texts.h"
 #include "Window.h"
 
 #include <deque>
@@ -38,8 +39,8 @@ public:
     std::deque<int> ScoreAnswers;
     // Runs while a box is up, before it is answered.
     std::function<void(const std::string& Text)> WhileBoxUp;
-    // The record the last results dialog was filled from.
-    std::optional<TScore> ScoreShown;
+    // What the last results dialog showed.
+    std::optional<TScoreTexts> ScoreShown;
 
     TGame* Game = nullptr; // for the close query
 
@@ -55,24 +56,25 @@ public:
     }
     void SetAreaCursor(TCursor C) override { Cursor = C; }
 
-    int ShowMessageBox(const std::string& Text, const std::string& BoxCaption, TButtons Buttons,
-                       TBoxIcon Icon, int DefaultButton) override
+    int ShowMessageBox(const TBox& Box) override
     {
-        Requests.push_back(DescribeBox(Text, BoxCaption, Buttons, Icon, DefaultButton));
+        Requests.push_back(DescribeBox(Box));
         if (WhileBoxUp)
-            WhileBoxUp(Text);
+            WhileBoxUp(Box.Text);
         if (BoxAnswers.empty()) {
             Unexpected.push_back(Requests.back());
-            return Buttons == TButtons::YesNo      ? mrNo
-                   : Buttons == TButtons::OkCancel ? mrCancel
-                                                   : mrOk;
+            return Box.Buttons == TButtons::YesNo      ? mrNo
+                   : Box.Buttons == TButtons::OkCancel ? mrCancel
+                                                       : mrOk;
         }
         const int answer = BoxAnswers.front();
         BoxAnswers.pop_front();
         return answer;
     }
 
-    std::optional<int32_t> RunGameNumberDialog() override
+    // Stands in for the dialog: takes the queued answer as the number chosen, whatever Entry
+    // offers.
+    std::optional<int32_t> RunGameNumberDialog(TGameNumberEntry&) override
     {
         Requests.push_back("numbers");
         if (NumberAnswers.empty()) {
@@ -84,10 +86,10 @@ public:
         return answer;
     }
 
-    int RunScoreDialog(const TScore& Score) override
+    int RunScoreDialog(const TScoreTexts& Texts) override
     {
         Requests.push_back("results");
-        ScoreShown = Score;
+        ScoreShown = Texts;
         if (ScoreAnswers.empty()) {
             Unexpected.push_back(Requests.back());
             return mrCancel;
@@ -104,20 +106,20 @@ public:
         Closed = canClose;
     }
 
-    static std::string DescribeBox(const std::string& Text, const std::string& BoxCaption,
-                                   TButtons Buttons, TBoxIcon Icon = TBoxIcon::None,
-                                   int DefaultButton = mrNone)
+    static std::string DescribeBox(const TBox& Box)
     {
         const char* buttons[] = {"Ok", "OkCancel", "YesNo"};
         const char* icons[] = {"None", "Stop"};
-        return "box|" + Text + "|" + BoxCaption + "|" + buttons[static_cast<int>(Buttons)] + "|" +
-               icons[static_cast<int>(Icon)] + "|" + std::to_string(DefaultButton);
+        return "box|" + Box.Text + "|" + Box.Caption + "|" +
+               buttons[static_cast<int>(Box.Buttons)] + "|" + icons[static_cast<int>(Box.Icon)] +
+               "|" + std::to_string(Box.DefaultButton);
     }
 };
 
+// The boxes as the player sees them, written out here rather than taken from the flow.
 inline const std::string EndQuestion =
-    TFakeWindow::DescribeBox("このゲームを終了しますか？", "確認", TButtons::YesNo);
+    TFakeWindow::DescribeBox({"このゲームを終了しますか？", "確認", TButtons::YesNo});
 inline const std::string WinBox =
-    TFakeWindow::DescribeBox("あなたの勝ちです！", "ゲームオーバー", TButtons::Ok);
+    TFakeWindow::DescribeBox({"あなたの勝ちです！", "ゲームオーバー", TButtons::Ok});
 inline const std::string DeadEndBox =
-    TFakeWindow::DescribeBox("手詰まりです", "警告", TButtons::Ok);
+    TFakeWindow::DescribeBox({"手詰まりです", "警告", TButtons::Ok});

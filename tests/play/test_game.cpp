@@ -1,6 +1,7 @@
 // The game flow without a toolkit: start-up, the commands, the mouse protocol, whole games to a
 // win, to a dead end and to abandonment, and what each of them writes to the results file.
 
+#include "GameNumberEntry.h"
 #include "LayoutCheck.h"
 #include "LayoutFile.h"
 #include "Layouts.h"
@@ -212,12 +213,15 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, Abandoning,
                                                           TCommand::Retry, TCommand::Exit),
                                           testing::Bool()));
 
-class AnsweringNo : public GameFlow, public testing::WithParamInterface<TCommand>
+// Only Yes ends the game: No, and Cancel, which a box closed by Esc or its close box reports,
+// leave it as it was, as does an answer that is no button of the box.
+class AnsweringNo : public GameFlow, public testing::WithParamInterface<std::tuple<TCommand, int>>
 {
 };
 
 TEST_P(AnsweringNo, LeavesEverythingAsItWas)
 {
+    const auto [command, answer] = GetParam();
     TDealTrace trace;
     DealtBoard(62, &trace);
     ASSERT_TRUE(S.Select(62));
@@ -228,11 +232,8 @@ TEST_P(AnsweringNo, LeavesEverythingAsItWas)
     const TPicture picture = Game.Picture();
     const std::string caption = Window.Caption;
     Window.Requests.clear();
-    Window.BoxAnswers.push_back(mrNo);
-    if (GetParam() == TCommand::Exit)
-        Game.X1Click();
-    else
-        RunCommand(Game, Window, GetParam());
+    Window.BoxAnswers.push_back(answer);
+    RunCommand(Game, Window, command);
     Window.NumberAnswers.clear(); // the dialog never opened
     EXPECT_EQ(Window.Requests, std::vector<std::string>{EndQuestion});
     EXPECT_FALSE(Window.Closed);
@@ -249,8 +250,9 @@ TEST_P(AnsweringNo, LeavesEverythingAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryQuestion, AnsweringNo,
-                         testing::Values(TCommand::Start, TCommand::Select, TCommand::Retry,
-                                         TCommand::Exit));
+                         testing::Combine(testing::Values(TCommand::Start, TCommand::Select,
+                                                          TCommand::Retry, TCommand::Exit),
+                                          testing::Values(mrNo, mrCancel, mrNone, mrOk)));
 
 // A link to a game: the entry goes through the game number rule; one it refuses asks and starts
 // nothing, one it takes is 選択 with that number, the end-of-game question first.
@@ -438,8 +440,8 @@ TEST_F(GameFlow, ResultsDialogShowsTheRecordAndErasesIt)
     Window.ScoreAnswers.push_back(mrOk);
     Game.T1Click();
     ASSERT_TRUE(Window.ScoreShown);
-    EXPECT_EQ(Window.ScoreShown->Wins, 1);
-    EXPECT_EQ(Window.ScoreShown->SinceStartWins, 1);
+    EXPECT_EQ(Window.ScoreShown->TotalWins, "1");
+    EXPECT_EQ(Window.ScoreShown->Wins, "1");
     EXPECT_EQ(S.Keys().Win, 1);
     Window.ScoreAnswers.push_back(mrCancel);
     Game.T1Click();

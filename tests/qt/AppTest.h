@@ -8,6 +8,7 @@
 #include "Deals.h"
 #include "GameForm.h"
 #include "Geometry.h"
+#include "Modal.h"
 #include "ModalScript.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/IniFile.h"
@@ -55,6 +56,9 @@ inline QString U(const char* text)
 {
     return QString::fromUtf8(text);
 }
+
+using TModalScript = TModalScriptOf<TModalRequest, QDialog, QString, QStringList>;
+using TModalLogEntry = TModalRequest;
 
 // One test's world: score.ini goes to a fresh folder, every box and dialog to the script.
 class TAppSession

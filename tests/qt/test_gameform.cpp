@@ -10,6 +10,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -112,7 +113,6 @@ QString Difference(const TState& A, const TState& B)
     return {};
 }
 
-enum TCommand { Start, Select, Retry, Close, Exit };
 enum TTarget { SelectedTile, OtherKind, Blocked, Blank };
 enum THeld { LeftOnFirstClick, LeftOnSecondClick, RightWithSelection };
 } // namespace
@@ -163,42 +163,6 @@ class TestGameForm : public QObject
                 return false;
         }
         return boxCameFirst && !Form().Game().Board() && Script().Pending() == 0;
-    }
-
-    void RunCommand(TCommand Command)
-    {
-        switch (Command) {
-        case Start:
-            QVERIFY(S->Press(Qt::Key_F2));
-            break;
-        case Select:
-            QVERIFY(S->Press(Qt::Key_F3));
-            break;
-        case Retry:
-            Form().R1->trigger();
-            break;
-        case Close:
-            Form().close();
-            break;
-        case Exit:
-            Form().X1->trigger();
-            break;
-        }
-    }
-
-    static void CommandRows()
-    {
-        QTest::addColumn<int>("command");
-        QTest::addColumn<bool>("removed");
-        const std::pair<const char*, TCommand> commands[] = {{"start", Start},
-                                                             {"select", Select},
-                                                             {"retry", Retry},
-                                                             {"close", Close},
-                                                             {"exit", Exit}};
-        for (const auto& [name, command] : commands) {
-            QTest::addRow("%s, nothing removed", name) << int(command) << false;
-            QTest::addRow("%s, after a removal", name) << int(command) << true;
-        }
     }
 
 private slots:
@@ -724,73 +688,67 @@ private slots:
         QCOMPARE(CountOf(form.Game().Board()), TileCount);
     }
 
-    void abandon_data() { CommandRows(); }
-
-    void abandon()
+    // The real box: only Yes ends the game. Esc and the close box, which the box reports as
+    // Cancel, mean No, as No does. Which commands ask, and what ending a game counts, the game
+    // flow's tests cover.
+    void questionOnTheRealBox_data()
     {
-        QFETCH(int, command);
-        QFETCH(bool, removed);
-        TForm1& form = S->OpenForm();
-        TDealTrace trace;
-        DealtBoard(60, &trace);
-        QVERIFY(SelectGame(60));
-        if (removed)
-            QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
-        Script().ClearLog();
-        Script().AnswerBox(mrYes);
-        if (command == Select)
-            Script().WorkDialog(TypeNumber("61"));
-        RunCommand(TCommand(command));
-        QCOMPARE(Script().Described().value(0), QuestionBox);
-        if (removed) {
-            const auto keys = ReadScoreKeys(S->ScorePath());
-            QCOMPARE(keys.Lose, 1);
-            QCOMPARE(keys.LStreak, 1);
-            QCOMPARE(keys.Now, -1);
-        } else {
-            QVERIFY(!QFile::exists(S->ScorePath()));
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("ends");
+        for (const bool closing : {false, true}) {
+            const char* command = closing ? "closing the window" : "F2";
+            QTest::addRow("%s, Esc", command) << closing << "Esc" << false;
+            QTest::addRow("%s, close box", command) << closing << "close" << false;
+            QTest::addRow("%s, No", command) << closing << "No" << false;
+            QTest::addRow("%s, Yes", command) << closing << "Yes" << true;
         }
-        if (command == Close || command == Exit) {
-            QVERIFY(!form.isVisible());
-            return;
-        }
-        QVERIFY(form.isVisible());
-        if (command == Select)
-            QCOMPARE(form.Game().GameNumber(), 61);
-        if (command == Retry)
-            QCOMPARE(form.Game().GameNumber(), 60);
-        QCOMPARE(form.windowTitle(), Caption(form.Game().GameNumber()));
-        QVERIFY(SameCells(form.Game().Board(), DealtBoard(form.Game().GameNumber()).get()));
-        QVERIFY(!form.Game().Played());
-        QVERIFY(!form.Game().UndoBoard());
-        QVERIFY(!form.U1->isEnabled());
     }
 
-    void answerNo_data() { CommandRows(); }
-
-    void answerNo()
+    void questionOnTheRealBox()
     {
-        QFETCH(int, command);
-        QFETCH(bool, removed);
+        QFETCH(bool, closing);
+        QFETCH(QString, answer);
+        QFETCH(bool, ends);
         TForm1& form = S->OpenForm();
         TDealTrace trace;
         DealtBoard(62, &trace);
         QVERIFY(SelectGame(62));
-        if (removed)
-            QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
-        QVERIFY(Click(form, trace.Pairs[1].First));
-        QVERIFY(form.Game().Selected());
-        Script().ClearLog();
-        const TState before = StateOf(form);
-        Script().AnswerBox(mrNo);
-        RunCommand(TCommand(command));
-        QCOMPARE(Script().Described(), QStringList{QuestionBox}); // and no number dialog
-        QCOMPARE(Difference(before, StateOf(form)), QString());
-        QVERIFY(form.isVisible());
-        QVERIFY(!QFile::exists(S->ScorePath()));
-        // The selection still works: its partner removes the pair.
-        QVERIFY(Click(form, trace.Pairs[1].Second));
-        QCOMPARE(CountOf(form.Game().Board()), TileCount - (removed ? 4 : 2));
+        QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        SetModalResponder({}); // from here on the real box comes up
+        QString seen;
+        std::function<void()> answerBox = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                QTimer::singleShot(10, answerBox);
+                return;
+            }
+            seen = box->windowTitle() + "|" + box->text();
+            if (answer == "Esc")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (answer == "close")
+                box->close();
+            else
+                box->button(answer == "Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+        };
+        QTimer::singleShot(0, answerBox);
+        if (closing)
+            QCOMPARE(form.close(), ends);
+        else
+            QVERIFY(S->Press(Qt::Key_F2));
+        QCOMPARE(seen, U("確認|このゲームを終了しますか？"));
+        QCOMPARE(form.isVisible(), !(closing && ends));
+        if (closing && ends) {
+            QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 1);
+        } else if (ends) {
+            QCOMPARE(CountOf(form.Game().Board()), TileCount);
+            QCOMPARE(ReadScoreKeys(S->ScorePath()).Lose, 1);
+        } else {
+            QCOMPARE(CountOf(form.Game().Board()), TileCount - 2);
+            QCOMPARE(form.Game().GameNumber(), 62);
+            QCOMPARE(form.windowTitle(), Caption(62));
+            QVERIFY(!QFile::exists(S->ScorePath()));
+        }
     }
 
     void ignoredClick_data()
@@ -1025,28 +983,17 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
+        // The rule of the text is the game flow's, tested there; here the box that shows it.
         QTest::newRow("letter") << "abc"
                                 << "abc.";
         QTest::newRow("closing parenthesis") << "x)"
                                              << "x)";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("Japanese") << U("手詰まり") << U("手詰まり.");
-        QTest::newRow("full stop") << "done."
-                                   << "done.";
-        QTest::newRow("comma sorts before the stop") << "a,"
-                                                     << "a,";
-        QTest::newRow("slash sorts after it") << "a/"
-                                              << "a/.";
-        QTest::newRow("ideographic full stop") << U("えー。") << U("えー。.");
     }
 
     void errorBoxText()
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QCOMPARE(QString::fromStdString(ErrorBoxText(message.toStdString())), shown);
-        // And the box itself.
         Script().AnswerBox(mrOk);
         ShowException(EAssertionFailed(message.toStdString()));
         QCOMPARE(Script().LastDescribed(), "box|" + shown + "|poramina|Ok|Stop|0");

@@ -4,6 +4,7 @@
 #include "AppTest.h"
 #include "ScoreDialog.h"
 #include "StageNumDialog.h"
+#include "Texts.h"
 
 #include <QFile>
 
@@ -226,51 +227,21 @@ private slots:
         QCOMPARE(next, dialog.ClearButton);
     }
 
-    void showScore_data()
-    {
-        QTest::addColumn<QList<int>>("record");
-        QTest::addColumn<QStringList>("figures");
-        // record: since-start wins and losses, wins, losses, longest runs, current run.
-        QTest::newRow("nothing played") << QList<int>{0, 0, 0, 0, 0, 0, 0} << ZeroFigures;
-        QTest::newRow("two wins, one loss: truncated")
-            << QList<int>{2, 1, 2, 1, 2, 1, -1}
-            << QStringList{"2",    "1",         "66 %",      "2",          "1",
-                           "66 %", U("2 連勝"), U("1 連敗"), U("1 連敗中")};
-        QTest::newRow("a win after three losses")
-            << QList<int>{1, 3, 10, 7, 4, 3, 1}
-            << QStringList{"1",    "3",         "25 %",      "10",         "7",
-                           "58 %", U("4 連勝"), U("3 連敗"), U("1 連勝中")};
-        QTest::newRow("three losses in a row")
-            << QList<int>{0, 3, 0, 3, 0, 3, -3}
-            << QStringList{"0",   "3",         "0 %",       "0",          "3",
-                           "0 %", U("0 連勝"), U("3 連敗"), U("3 連敗中")};
-        QTest::newRow("all won since start-up")
-            << QList<int>{5, 0, 7, 13, 1000, 250, 1000} << QStringList{"5",
-                                                                       "0",
-                                                                       "100 %",
-                                                                       "7",
-                                                                       "13",
-                                                                       "35 %",
-                                                                       U("1000 連勝"),
-                                                                       U("250 連敗"),
-                                                                       U("1000 連勝中")};
-        QTest::newRow("negative values truncate toward zero")
-            << QList<int>{-1, 4, 3, -3, -2, -5, 0}
-            << QStringList{"-1", "4", "-33 %", "3", "-3", "0 %", U("-2 連勝"), U("-5 連敗"), ""};
-        QTest::newRow("largest exact rate")
-            << QList<int>{21474836, 1, 21474836, 0, 0, 0, 0}
-            << QStringList{"21474836", "1",         "99 %",      "21474836", "0",
-                           "100 %",    U("0 連勝"), U("0 連敗"), ""};
-    }
-
+    // Each text goes to its label; the texts themselves are the game flow's, tested there.
     void showScore()
     {
-        QFETCH(QList<int>, record);
-        QFETCH(QStringList, figures);
         TForm3& dialog = Open();
-        dialog.ShowScore(record[0], record[1], record[2], record[3], record[4], record[5],
-                         record[6]);
-        QCOMPARE(Figures(dialog), figures);
+        TScore record;
+        record.SinceStartWins = 2;
+        record.SinceStartLosses = 1;
+        record.Wins = 10;
+        record.Losses = 7;
+        record.MaxWinStreak = 4;
+        record.MaxLoseStreak = 3;
+        record.Streak = -1;
+        dialog.ShowScore(ScoreTexts(record));
+        QCOMPARE(Figures(dialog), (QStringList{"2", "1", "66 %", "10", "7", "58 %", U("4 連勝"),
+                                               U("3 連敗"), U("1 連敗中")}));
     }
 
     void okButton()
@@ -293,7 +264,10 @@ private slots:
     void clearCancelled()
     {
         TForm3& dialog = Open();
-        dialog.ShowScore(2, 1, 2, 1, 2, 1, -1);
+        TScore record;
+        record.Wins = record.SinceStartWins = 2;
+        record.Streak = -1;
+        dialog.ShowScore(ScoreTexts(record));
         const QStringList figures = Figures(dialog);
         Script().AnswerBox(mrCancel);
         QTest::mouseClick(dialog.ClearButton, Qt::LeftButton);

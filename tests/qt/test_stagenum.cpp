@@ -1,7 +1,8 @@
-// The game number dialog on its own: its design, the number it offers, which entries it accepts,
-// and the only two ways out of it.
+// The game number dialog on its own: its design, that it shows the entry's offers and hands OK to
+// the entry, and the only two ways out of it.
 
 #include "AppTest.h"
+#include "GameNumberEntry.h"
 #include "StageNumDialog.h"
 
 #include <QRegularExpression>
@@ -30,11 +31,13 @@ class TestStageNum : public QObject
 
     std::unique_ptr<TModalScript> Script;
     std::unique_ptr<QWidget> Owner;
+    std::unique_ptr<TGameNumberEntry> Entry;
     std::unique_ptr<TForm2> Dialog;
 
     TForm2& Open()
     {
-        Dialog = std::make_unique<TForm2>(Owner.get());
+        Entry = std::make_unique<TGameNumberEntry>();
+        Dialog = std::make_unique<TForm2>(Owner.get(), *Entry);
         Dialog->show();
         return *Dialog;
     }
@@ -58,6 +61,7 @@ private slots:
     void cleanup()
     {
         Dialog.reset();
+        Entry.reset();
         Owner.reset();
         const QStringList unexpected = Script->Unexpected();
         Script.reset();
@@ -127,13 +131,13 @@ private slots:
         QCOMPARE(NextTabStop(dialog.OKButton), dialog.NumberEdit);
     }
 
+    // The dialog shows what the entry offers and hands each OK to it; the entry rule itself is
+    // the game flow's, tested there.
     void offeredNumber()
     {
-        for (int i = 0; i < 200; ++i) {
-            TForm2 dialog(Owner.get());
-            QVERIFY2(IsOfferedNumber(dialog.NumberEdit->text()),
-                     qPrintable(dialog.NumberEdit->text()));
-        }
+        TForm2& dialog = Open();
+        QCOMPARE(dialog.NumberEdit->text(), QString::fromStdString(Entry->Offered()));
+        QVERIFY2(IsOfferedNumber(dialog.NumberEdit->text()), qPrintable(dialog.NumberEdit->text()));
     }
 
     void entry_data()
@@ -141,29 +145,10 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("number");
-        QTest::newRow("1") << "1" << true << 1;
         QTest::newRow("1000000") << "1000000" << true << 1000000;
-        QTest::newRow("0") << "0" << false << 0;
-        QTest::newRow("1000001") << "1000001" << false << 0;
-        QTest::newRow("-5") << "-5" << false << 0;
-        QTest::newRow("empty") << "" << false << 0;
-        QTest::newRow("12a") << "12a" << false << 0;
-        QTest::newRow("1,000") << "1,000" << false << 0;
-        QTest::newRow("42 and a space") << "42 " << false << 0;
-        QTest::newRow("spaces and 42") << "  42" << true << 42;
-        QTest::newRow("+42") << "+42" << true << 42;
-        QTest::newRow("042") << "042" << true << 42;
         QTest::newRow("$2A") << "$2A" << true << 42;
-        QTest::newRow("0x2a") << "0x2a" << true << 42;
-        QTest::newRow("X2A") << "X2A" << true << 42;
-        QTest::newRow("hexadecimal 1000000") << "$F4240" << true << 1000000;
-        QTest::newRow("hexadecimal 1000001") << "$F4241" << false << 0;
-        QTest::newRow("hexadecimal, leading zeros") << "$000000002A" << true << 42;
-        QTest::newRow("hexadecimal, nine digits") << "$10000002A" << false << 0;
-        QTest::newRow("decimal past 32 bits") << "4294967338" << false << 0;
-        QTest::newRow("prefix without digits") << "0x" << false << 0;
-        QTest::newRow("negative hexadecimal") << "-$2A" << false << 0;
-        QTest::newRow("tab and 42") << "\t42" << false << 0;
+        QTest::newRow("1000001") << "1000001" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
     }
 
     void entry()
@@ -172,18 +157,18 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(int, number);
         TForm2& dialog = Open();
-        ::GameNumber = -1;
         Enter(entry);
         if (accepted) {
             QCOMPARE(dialog.result(), int(mrOk));
             QVERIFY(!dialog.isVisible());
-            QCOMPARE(::GameNumber, number);
+            QCOMPARE(Entry->Accepted(), std::optional<int32_t>(number));
         } else {
             QCOMPARE(dialog.result(), int(mrNone));
             QVERIFY(dialog.isVisible());
+            QCOMPARE(Entry->Accepted(), std::nullopt);
         }
-        // In every case a fresh number is offered.
-        QVERIFY2(IsOfferedNumber(dialog.NumberEdit->text()), qPrintable(dialog.NumberEdit->text()));
+        // In every case the entry's next offer is shown.
+        QCOMPARE(dialog.NumberEdit->text(), QString::fromStdString(Entry->Offered()));
     }
 
     void offeredNumberAfterRejection()
@@ -194,7 +179,7 @@ private slots:
         const QString offered = dialog.NumberEdit->text();
         QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(mrOk));
-        QCOMPARE(::GameNumber, offered.toInt());
+        QCOMPARE(Entry->Accepted(), std::optional<int32_t>(offered.toInt()));
     }
 
     void closeBox_data()
@@ -235,11 +220,10 @@ private slots:
         dialog.NumberEdit->setText("42");
         QWidget* target = onButton ? static_cast<QWidget*>(dialog.OKButton) : dialog.NumberEdit;
         target->setFocus();
-        ::GameNumber = -1;
         QTest::keyClick(target, Qt::Key(key));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(mrNone));
-        QCOMPARE(::GameNumber, -1); // OK was not clicked either
+        QCOMPARE(Entry->Accepted(), std::nullopt); // OK was not clicked either
         QCOMPARE(dialog.NumberEdit->text(), QString("42"));
     }
 };

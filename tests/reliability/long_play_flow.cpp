@@ -1,11 +1,12 @@
 // The long play straight through the game flow, with no toolkit: the flow's window is the test's
-// own, which answers as the stand-in player and runs the game number dialog by the same rule as
-// the real dialogs (the offered number, the check of each entry, a new offer after each OK).
+// own, which answers as the stand-in player and runs the game number dialog over the flow's entry
+// as the real dialogs do (the offered number, the check of each entry, a new offer after each OK).
 
+#include "Boxes.h"
+#include "GameNumberEntry.h"
 #include "LongPlayTest.h"
 #include "ShippedTileSheet.h"
 #include "Texts.h"
-#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -70,36 +71,27 @@ private:
         (Item == TMenuItem::R1 ? FR1Enabled : FU1Enabled) = Enabled;
     }
     void SetAreaCursor(TCursor Cursor) override { FCursor = Cursor; }
-    int ShowMessageBox(const std::string& Text, const std::string& Caption, TButtons Buttons,
-                       TBoxIcon Icon, int) override
+    int ShowMessageBox(const TBox& Shown) override
     {
-        return FPlayer.AnswerBox(Box(Text, Caption, Buttons, Icon));
+        return FPlayer.AnswerBox(Box(Shown.Text, Shown.Caption, Shown.Buttons, Shown.Icon));
     }
 
-    // The dialog seeds the generator and offers a number as it opens, checks the entry on each
-    // OK and offers a new number after it, and gives the number it accepted.
-    std::optional<int32_t> RunGameNumberDialog() override
+    // The edit box holds what Entry offers until the player types; each OK hands it to Entry.
+    std::optional<int32_t> RunGameNumberDialog(TGameNumberEntry& Entry) override
     {
         FPlayer.Note(NumberDialogSeen);
-        Randomize();
-        std::string entry = OfferedGameNumber();
-        for (const std::string& typed : FPlayer.TakeNumberEntries()) {
-            if (!typed.empty())
-                entry = typed;
-            int32_t number = 0;
-            const bool accepted = CheckGameNumber(entry, number);
-            entry = OfferedGameNumber();
-            if (accepted)
+        for (const std::string& typed : FPlayer.TakeNumberEntries())
+            if (const auto number = Entry.Accept(typed.empty() ? Entry.Offered() : typed))
                 return number;
-        }
         return std::nullopt;
     }
 
     // Clear asks first; confirmed, it ends the dialog with mrNo.
-    int RunScoreDialog(const TScore&) override
+    int RunScoreDialog(const TScoreTexts&) override
     {
         FPlayer.Note(ResultsDialogSeen);
-        if (FPlayer.EraseResults && FPlayer.AnswerBox(EraseConfirmation) == mrOk)
+        const TBox question = EraseQuestion();
+        if (FPlayer.EraseResults && Confirms(question, ShowMessageBox(question)))
             return mrNo;
         return mrOk;
     }

@@ -43,11 +43,10 @@ namespace {
 class TProbeWindow : public TFakeWindow
 {
 public:
-    int ShowMessageBox(const std::string& Text, const std::string&, TButtons Buttons, TBoxIcon,
-                       int) override
+    int ShowMessageBox(const TBox& Box) override
     {
-        std::cout << "box " << Text << "\n";
-        return Buttons == TButtons::YesNo ? mrYes : mrOk;
+        std::cout << "box " << Box.Text << "\n";
+        return Box.Buttons == TButtons::YesNo ? mrYes : mrOk;
     }
 };
 

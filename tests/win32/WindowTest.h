@@ -8,11 +8,14 @@
 #include "Dpi.h"
 #include "Files.h"
 #include "GameForm.h"
+#include "GameNumberEntry.h"
 #include "Geometry.h"
+#include "Modal.h"
 #include "ModalScript.h"
 #include "Picture.h"
 #include "ScoreDialog.h"
 #include "StageNumDialog.h"
+#include "Texts.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/IniFile.h"
 #include "platform/win32/WinText.h"
@@ -228,6 +231,10 @@ inline HCURSOR CursorShown(HWND Window)
 
 // One test's world: the real main window, score.ini in a fresh folder, every box and dialog
 // answered by the script.
+using TModalScript =
+    TModalScriptOf<TModalRequest, TToolDialog, std::string, std::vector<std::string>>;
+using TModalLogEntry = TModalRequest;
+
 class TWindowSession
 {
 public:

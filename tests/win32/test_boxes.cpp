@@ -1,6 +1,7 @@
 // The real message boxes: MessageBoxW owned by the main window, looked at while it is up and
 // answered by its own buttons, with no script in between.
 
+#include "Boxes.h"
 #include "Placement.h"
 #include "WindowTest.h"
 
@@ -25,7 +26,35 @@ struct TBoxSeen
     bool OwnerEnabled = true;
     bool Icon = false;
     std::vector<TBoxButton> Buttons;
+    // The box stayed up after the keys or the close command, and the watch pressed Yes.
+    bool StayedUp = false;
 };
+
+// Ways to answer a box other than a button of it.
+enum TOtherAnswer : int {
+    EscTyped = -1,   // Esc from the keyboard
+    AltF4Typed = -2, // the system's close key
+    CloseBox = -3,   // the close box of its title bar
+};
+
+// Keys from the keyboard, held down together and let go in the other order.
+void TypeChord(std::initializer_list<WORD> Keys)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD key, DWORD up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up;
+        inputs.push_back(input);
+    };
+    for (WORD key : Keys)
+        add(key, 0);
+    for (auto key = std::rbegin(Keys); key != std::rend(Keys); ++key)
+        add(*key, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
 
 std::string ClassOf(HWND Window)
 {
@@ -35,7 +64,8 @@ std::string ClassOf(HWND Window)
 }
 
 // Finds the box on a timer of this thread, which the box's own message loop runs, notes what it
-// shows and presses the button Answer.
+// shows and presses the button Answer, or answers it a TOtherAnswer way. A box still up two
+// seconds after that is answered Yes.
 class TBoxWatch
 {
 public:
@@ -92,11 +122,19 @@ private:
     {
         TBoxWatch* watch = Current();
         HWND box = nullptr;
-        if (!watch || watch->Seen.Found)
+        if (!watch)
             return;
         EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
         if (!box)
             return;
+        if (watch->Seen.Found) {
+            if (++watch->FTicksUp == 100) {
+                watch->Seen.StayedUp = true;
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
+            }
+            return;
+        }
         TBoxSeen& seen = watch->Seen;
         seen.Found = true;
         seen.Caption = WindowText(box);
@@ -104,11 +142,24 @@ private:
         GetWindowRect(box, &seen.Bounds);
         seen.OwnerEnabled = seen.Owner && IsWindowEnabled(seen.Owner);
         EnumChildWindows(box, NoteControl, reinterpret_cast<LPARAM>(&seen));
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(watch->FAnswer, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(box, watch->FAnswer)));
+        switch (watch->FAnswer) {
+        case EscTyped:
+            TypeChord({VK_ESCAPE});
+            break;
+        case AltF4Typed:
+            TypeChord({VK_MENU, VK_F4});
+            break;
+        case CloseBox:
+            PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        default:
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(watch->FAnswer, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, watch->FAnswer)));
+        }
     }
 
     int FAnswer = IDOK;
+    int FTicksUp = 0;
     UINT_PTR FTimer = 0;
 };
 
@@ -159,9 +210,7 @@ TEST_F(RealBoxes, ErrorBoxHasTheStopIconAndTheTitle)
 TEST_F(RealBoxes, QuestionBoxHasTheSystemsYesAndNo)
 {
     TBoxWatch watch(IDNO);
-    EXPECT_EQ(S.Form->ShowMessageBox("このゲームを終了しますか？", "確認", TButtons::YesNo,
-                                     TBoxIcon::None, mrNone),
-              mrNo);
+    EXPECT_EQ(S.Form->ShowMessageBox(EndOfGameQuestion()), mrNo);
     ASSERT_TRUE(watch.Seen.Found);
     EXPECT_EQ(watch.Seen.Caption, "確認");
     EXPECT_EQ(watch.Seen.Text, "このゲームを終了しますか？");
@@ -178,9 +227,7 @@ TEST_F(RealBoxes, QuestionBoxHasTheSystemsYesAndNo)
 TEST_F(RealBoxes, ConfirmationHasOkAsItsDefault)
 {
     TBoxWatch watch(IDCANCEL);
-    EXPECT_EQ(ModalBox(S.Form->Handle(), "成績を消去します", "警告", TButtons::OkCancel,
-                       TBoxIcon::None, mrOk),
-              mrCancel);
+    EXPECT_EQ(ModalBox(S.Form->Handle(), EraseQuestion()), mrCancel);
     ASSERT_TRUE(watch.Seen.Found);
     EXPECT_EQ(IdsOf(watch.Seen), (std::vector<int>{IDOK, IDCANCEL}));
     EXPECT_EQ(DefaultOf(watch.Seen), IDOK);
@@ -189,11 +236,8 @@ TEST_F(RealBoxes, ConfirmationHasOkAsItsDefault)
 
 TEST_F(RealBoxes, ErrorBoxRule)
 {
-    const std::pair<std::string, std::string> rows[] = {
-        {"abc", "abc."},       {"x)", "x)"},  {"done.", "done."},
-        {"a,", "a,"},          {"a/", "a/."}, {"手詰まり", "手詰まり."},
-        {"えー。", "えー。."},
-    };
+    // The rule of the text is the game flow's, tested there; here the box that shows it.
+    const std::pair<std::string, std::string> rows[] = {{"abc", "abc."}, {"x)", "x)"}};
     for (const auto& [message, shown] : rows) {
         TBoxWatch watch(IDOK);
         ShowException(std::runtime_error(message));
@@ -214,9 +258,56 @@ TEST_F(RealBoxes, OnScreenEachBoxInTheWorkArea)
     };
     for (const auto& [text, caption] : boxes) {
         TBoxWatch watch(IDOK);
-        ModalBox(S.Form->Handle(), text, caption, TButtons::OkCancel);
+        ModalBox(S.Form->Handle(), {text, caption, TButtons::OkCancel});
         ASSERT_TRUE(watch.Seen.Found) << text;
         EXPECT_TRUE(Inside(watch.Seen.Bounds, work))
             << text << ": " << Describe(watch.Seen.Bounds) << " in " << Describe(work);
     }
 }
+
+struct TAnswerRow
+{
+    const char* Name;
+    int Answer;
+    bool Ends;
+};
+
+class QuestionOnTheRealBox : public RealBoxes, public ::testing::WithParamInterface<TAnswerRow>
+{
+};
+
+// Only Yes ends the game. Esc, Alt+F4 and the close box, which the box reports as Cancel, mean
+// No, as No does.
+TEST_P(QuestionOnTheRealBox, OnlyYesEndsTheGame)
+{
+    S.Press(VK_F2);
+    ASSERT_TRUE(S.Form->Game().Board());
+    const int32_t number = S.Form->Game().GameNumber();
+    TDealTrace trace;
+    DealtBoard(number, &trace);
+    ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
+    ASSERT_EQ(S.Form->Game().Board()->Count(), TileCount - 2);
+    TBoxWatch watch(GetParam().Answer);
+    S.Press(VK_F2);
+    ASSERT_TRUE(watch.Seen.Found);
+    EXPECT_EQ(watch.Seen.Text, "このゲームを終了しますか？");
+    EXPECT_FALSE(watch.Seen.StayedUp);
+    ASSERT_TRUE(S.Form->Game().Board());
+    if (GetParam().Ends) {
+        EXPECT_EQ(S.Form->Game().Board()->Count(), TileCount);
+        EXPECT_EQ(ReadScoreKeys(S.ScorePath()).Lose, 1);
+    } else {
+        EXPECT_EQ(S.Form->Game().Board()->Count(), TileCount - 2);
+        EXPECT_EQ(S.Form->Game().GameNumber(), number);
+        EXPECT_EQ(S.Caption(), GameCaption(number));
+        EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, QuestionOnTheRealBox,
+                         ::testing::Values(TAnswerRow{"Esc", EscTyped, false},
+                                           TAnswerRow{"AltF4", AltF4Typed, false},
+                                           TAnswerRow{"CloseBox", CloseBox, false},
+                                           TAnswerRow{"No", IDNO, false},
+                                           TAnswerRow{"Yes", IDYES, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });

@@ -102,11 +102,12 @@ protected:
     HWND Owner() const { return S.Form->Handle(); }
 
     TWindowSession S;
+    TGameNumberEntry Entry;
 };
 
 TEST_F(Dialogs, NumberDialogDesign)
 {
-    TForm2 dialog(Owner());
+    TForm2 dialog(Owner(), Entry);
     EXPECT_EQ(WindowText(dialog.Handle()), "ゲーム番号入力");
     ExpectToolWindow(dialog, Owner(), 379, 275, 240, 120);
     const struct
@@ -144,14 +145,15 @@ TEST_F(Dialogs, NumberDialogDesign)
     EXPECT_EQ(GetNextDlgTabItem(dialog.Handle(), dialog.NumberEdit, FALSE), dialog.OKButton);
     EXPECT_EQ(GetNextDlgTabItem(dialog.Handle(), dialog.OKButton, FALSE), dialog.NumberEdit);
     const std::string offered = WindowText(dialog.NumberEdit);
-    int32_t number = 0;
-    EXPECT_TRUE(CheckGameNumber(offered, number)) << offered;
-    EXPECT_EQ(offered, std::to_string(number)); // plain decimal
+    EXPECT_EQ(offered, Entry.Offered());
+    const std::optional<int32_t> number = CheckGameNumber(offered);
+    ASSERT_TRUE(number) << offered;
+    EXPECT_EQ(offered, std::to_string(*number)); // plain decimal
 }
 
 TEST_F(Dialogs, NumberDialogOpensWithTheOfferSelectedAndTabSelectsItAgain)
 {
-    TForm2 dialog(Owner());
+    TForm2 dialog(Owner(), Entry);
     dialog.BeginModal();
     auto selection = [&] {
         DWORD start = 0, end = 0;
@@ -189,7 +191,7 @@ TEST_P(NumberDialogKeys, DoNothingInTheRealLoop)
     // The real modal loop takes the key, then "43" typed over the selected entry and a click on OK.
     // Had the key ended the dialog (Esc as Cancel, Enter as OK with "42"), the loop would have
     // stopped before.
-    TForm2 dialog(Owner());
+    TForm2 dialog(Owner(), Entry);
     SetWindowTextW(dialog.NumberEdit, L"42");
     const TKeyRow row = GetParam();
     HWND target = row.OnButton ? dialog.OKButton : dialog.NumberEdit;
@@ -201,9 +203,8 @@ TEST_P(NumberDialogKeys, DoNothingInTheRealLoop)
         PostMessageW(dialog.NumberEdit, WM_CHAR, typed, 1);
     PostMessageW(dialog.OKButton, BM_CLICK, 0, 0);
     PostMessageW(dialog.Handle(), WM_CLOSE, 0, 0); // in case the click went astray
-    ::GameNumber = -1;
     EXPECT_EQ(dialog.RunModal(), mrOk);
-    EXPECT_EQ(::GameNumber, 43);
+    EXPECT_EQ(Entry.Accepted(), 43);
 }
 
 INSTANTIATE_TEST_SUITE_P(, NumberDialogKeys,
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(, NumberDialogKeys,
 
 TEST_F(Dialogs, NumberDialogRejectsSilentlyAndOffersAgain)
 {
-    TForm2 dialog(Owner());
+    TForm2 dialog(Owner(), Entry);
     dialog.BeginModal();
     for (const wchar_t* entry : {L"0", L"1000001", L"12a", L"42 ", L""}) {
         SetWindowTextW(dialog.NumberEdit, entry);
@@ -223,22 +224,22 @@ TEST_F(Dialogs, NumberDialogRejectsSilentlyAndOffersAgain)
         PumpDialog(dialog);
         EXPECT_EQ(dialog.ModalResult(), mrNone) << Utf8(entry);
         EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
-        int32_t offered = 0;
-        EXPECT_TRUE(CheckGameNumber(WindowText(dialog.NumberEdit), offered));
+        EXPECT_EQ(WindowText(dialog.NumberEdit), Entry.Offered());
+        EXPECT_FALSE(Entry.Accepted());
     }
     EXPECT_TRUE(S.Script.Log().empty()); // no message
     const std::string offered = WindowText(dialog.NumberEdit);
     SendMessageW(dialog.OKButton, BM_CLICK, 0, 0);
     PumpDialog(dialog);
     EXPECT_EQ(dialog.ModalResult(), mrOk);
-    EXPECT_EQ(std::to_string(::GameNumber), offered);
+    EXPECT_EQ(Entry.Accepted(), std::stoi(offered));
     dialog.EndModal();
 }
 
 TEST_F(Dialogs, CloseBoxGivesCancel)
 {
     for (const wchar_t* entry : {L"42", L"0"}) {
-        TForm2 dialog(Owner());
+        TForm2 dialog(Owner(), Entry);
         SetWindowTextW(dialog.NumberEdit, entry);
         PostMessageW(dialog.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_EQ(dialog.RunModal(), mrCancel);
@@ -252,7 +253,7 @@ TEST_F(Dialogs, CloseBoxGivesCancel)
 
 TEST_F(Dialogs, OwnerIsDisabledWhileADialogRuns)
 {
-    TForm2 dialog(Owner());
+    TForm2 dialog(Owner(), Entry);
     dialog.BeginModal();
     EXPECT_FALSE(IsWindowEnabled(Owner()));
     EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
@@ -443,7 +444,7 @@ TEST_F(TypedKeys, ResultsDialogEnterAndEscDoNothingAndSpacePresses)
 
 TEST_F(TypedKeys, NumberDialogEnterAndEscDoNothingAndSpaceOnOkAccepts)
 {
-    TForm2 dialog(Owner());
+    TForm2 dialog(Owner(), Entry);
     Open(dialog);
     ASSERT_EQ(GetFocus(), dialog.NumberEdit);
     TypeKeys({'4', '2', VK_RETURN, VK_ESCAPE});
@@ -459,11 +460,11 @@ TEST_F(TypedKeys, NumberDialogEnterAndEscDoNothingAndSpaceOnOkAccepts)
     EXPECT_EQ(dialog.ModalResult(), mrNone);
     EXPECT_EQ(WindowText(dialog.NumberEdit), "42"); // OK was not pressed: no new offer
     ExpectNoDefault({dialog.OKButton});
-    ::GameNumber = -1;
+    EXPECT_FALSE(Entry.Accepted());
     TypeKeys({VK_SPACE});
     PumpTyped(dialog);
     EXPECT_EQ(dialog.ModalResult(), mrOk);
-    EXPECT_EQ(::GameNumber, 42);
+    EXPECT_EQ(Entry.Accepted(), 42);
     dialog.EndModal();
 }
 
@@ -472,7 +473,9 @@ TEST_F(Dialogs, ResultsDialogLongValueStaysOnOneLineAndShowsItsEnd)
     // An edited score.ini may hold any 32-bit value. The label cuts the text off on its left;
     // its end, "連敗", shows just as in a short value, rather than on a second line out of sight.
     TForm3 dialog(Owner());
-    dialog.ShowScore(0, 0, 0, 0, 0, INT32_MIN, 0);
+    TScore record;
+    record.MaxLoseStreak = INT32_MIN;
+    dialog.ShowScore(ScoreTexts(record));
     SetWindowTextW(dialog.tlLabel, L"0 連敗");
     dialog.BeginModal();
     UpdateWindow(dialog.Handle());
@@ -513,7 +516,8 @@ TEST(ProgramFont, FirstFaceTheSystemHas)
 
 TEST(NumberField, OpensWithNoInputMethod)
 {
-    TForm2 dialog(nullptr);
+    TGameNumberEntry entry;
+    TForm2 dialog(nullptr, entry);
     HIMC context = ImmGetContext(dialog.NumberEdit);
     EXPECT_EQ(context, nullptr);
     if (context)

@@ -156,7 +156,8 @@ TEST_F(DpiScaled, MainWindowAndPlayArea)
 
 TEST_F(DpiScaled, NumberDialogAndItsControls)
 {
-    TForm2 dialog(Form().Handle());
+    TGameNumberEntry entry;
+    TForm2 dialog(Form().Handle(), entry);
     ExpectDialog(dialog, 379, 275, 240, 120);
     ExpectLabel(dialog.Label1, 16, 16, 209, 17);
     ExpectLabel(dialog.Label2, 16, 40, 217, 12);
@@ -170,7 +171,15 @@ TEST_F(DpiScaled, NumberDialogAndItsControls)
 TEST_F(DpiScaled, ResultsDialogAndItsControls)
 {
     TForm3 dialog(Form().Handle());
-    dialog.ShowScore(2, 1, 20, 10, 5, 3, -2);
+    TScore record;
+    record.SinceStartWins = 2;
+    record.SinceStartLosses = 1;
+    record.Wins = 20;
+    record.Losses = 10;
+    record.MaxWinStreak = 5;
+    record.MaxLoseStreak = 3;
+    record.Streak = -2;
+    dialog.ShowScore(ScoreTexts(record));
     ExpectDialog(dialog, 192, 114, 240, 240);
     ExpectLabel(dialog.wLabel, 120, 24, 78, 12);
     ExpectLabel(dialog.rlLabel, 120, 168, 78, 12);

@@ -144,7 +144,8 @@ TEST_F(FixedSize, TaskbarButtonsWindow)
 
 TEST_F(FixedSize, Dialogs)
 {
-    TForm2 number(S.Form->Handle());
+    TGameNumberEntry entry;
+    TForm2 number(S.Form->Handle(), entry);
     number.BeginModal();
     ExpectEveryRouteKeepsTheSize(number.Handle(), [&] { PumpDialog(number); });
     number.EndModal();

@@ -103,7 +103,8 @@ TEST_F(OnScreen, MainWindow)
 
 TEST_F(OnScreen, NumberDialog)
 {
-    TForm2 dialog(S.Form->Handle());
+    TGameNumberEntry entry;
+    TForm2 dialog(S.Form->Handle(), entry);
     ExpectOnScreen(dialog.Handle(), 379, 275, Work);
     KeepDialogScreen(dialog, Name("number-dialog"));
 }

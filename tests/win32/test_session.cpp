@@ -297,7 +297,7 @@ TEST_F(Taskbar, WhileABoxIsUpTheTaskbarButtonIsDisabled)
         disabled = !IsWindowEnabled(App);
         return int(mrOk);
     });
-    ModalBox(Form().Handle(), "テスト", "確認", TButtons::Ok);
+    ModalBox(Form().Handle(), {"テスト", "確認", TButtons::Ok});
     EXPECT_TRUE(disabled);
     EXPECT_TRUE(IsWindowEnabled(App));
 }

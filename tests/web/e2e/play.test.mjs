@@ -120,6 +120,35 @@ test('the end-of-game question: No keeps everything, Yes gives the game up as a 
   }
 });
 
+// Esc and the close box, which the page reports as Cancel, mean No, as いいえ does: only はい
+// gives the game up.
+test('the end-of-game question: Esc and the close box keep the game, as No does', async () => {
+  const game = await Game.open(browser);
+  try {
+    await game.select(3);
+    const [a, b] = clicksOf(runProbe('game', 3, 'solve', 1));
+    await game.play([a, b]);
+    const before = { state: await game.state(), pixels: await game.pixels() };
+    for (const [how, dismiss] of [['Esc', () => game.key('Escape')],
+                                  ['the close box', () => game.page.clickElement('#MessageBoxClose')],
+                                  ['いいえ', () => game.answer('いいえ')]]) {
+      await game.key('F2');
+      assert.deepEqual(await game.box(), question, how);
+      await dismiss();
+      await game.settle();
+      assert.equal(await game.box(), null, how);
+      assert.equal((await game.state()).title, before.state.title, how);
+      assert.deepEqual(await game.pixels(), before.pixels, `${how} changed the board`);
+      assert.equal(await game.storage(), null, `${how} counted a loss`);
+    }
+    await game.key('F2');
+    await game.answer('はい');
+    assert.match(await game.storage(), /LOSE=1/);
+  } finally {
+    await game.close();
+  }
+});
+
 test('終了: No stays in the game; Yes records the loss and ends the game on the page', async () => {
   const game = await Game.open(browser);
   try {
