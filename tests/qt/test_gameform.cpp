@@ -317,11 +317,12 @@ private slots:
         CheckMenuAgainstTable("at start-up");
         TDealTrace trace;
         DealtBoard(33, &trace);
-        QVERIFY(SelectGame(33));
+        QVERIFY(!QTest::currentTestFailed() && SelectGame(33));
         CheckMenuAgainstTable("in a fresh game");
-        QVERIFY(RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        QVERIFY(!QTest::currentTestFailed() &&
+                RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
         CheckMenuAgainstTable("after a removal");
-        QVERIFY(S->Press(Qt::Key_F10));
+        QVERIFY(!QTest::currentTestFailed() && S->Press(Qt::Key_F10));
         CheckMenuAgainstTable("after an undo");
         QVERIFY(!Form().U1->isEnabled());
     }
