@@ -24,11 +24,13 @@ bool SameCells(const TBoard* A, const TBoard* B)
 // Every item of the menu table shows the flow's rule for it.
 void ExpectMenuShowsTheRule(const TForm1& Form, const char* When)
 {
-    for (const TMenuEntry& entry : MainMenu())
-        if (!IsSeparator(entry) && entry.Item != TMenuItem::G1)
+    for (const TMenuEntry& entry : MainMenu()) {
+        if (!IsSeparator(entry) && entry.Item != TMenuItem::G1) {
             EXPECT_EQ(Form.ItemEnabled(TForm1::TItem(CommandOf(entry.Item))),
                       Form.Game().ItemEnabled(entry.Item))
                 << When << ", " << entry.Name;
+        }
+    }
 }
 
 // Notes every sign of the menu bar being opened by the keyboard (the system's key-menu command, a
