@@ -1,4 +1,4 @@
-# make-layout, first-picture, game-picture, and the deal tool that a cross-built one is compared with, built for
+# make-layout, first-picture, game-picture, menu-html, and the deal tool that a cross-built one is compared with, built for
 # the machine that builds: a cross-built program may not run here. With the web build's tests,
 # the same tree also builds web-probe, which the browser tests compare the page with; with the
 # Windows build's tests, results-writer, which writes the results file beside a Windows one.
@@ -8,11 +8,13 @@ set(PORAMINA_HOST_MAKE_LAYOUT ${host_dir}/bin/make-layout)
 set(PORAMINA_HOST_DEAL_TOOL ${host_dir}/bin/poramina-deal)
 set(PORAMINA_HOST_FIRST_PICTURE ${host_dir}/bin/first-picture)
 set(PORAMINA_HOST_GAME_PICTURE ${host_dir}/bin/game-picture)
+set(PORAMINA_HOST_MENU_HTML ${host_dir}/bin/menu-html)
 set(PORAMINA_HOST_WEB_PROBE ${host_dir}/bin/web-probe)
 set(PORAMINA_HOST_RESULTS_WRITER ${host_dir}/bin/results-writer)
-set(host_targets make-layout first-picture game-picture poramina-deal)
+set(host_targets make-layout first-picture game-picture menu-html poramina-deal)
 set(host_byproducts ${PORAMINA_HOST_MAKE_LAYOUT} ${PORAMINA_HOST_FIRST_PICTURE}
-                    ${PORAMINA_HOST_GAME_PICTURE} ${PORAMINA_HOST_DEAL_TOOL})
+                    ${PORAMINA_HOST_GAME_PICTURE} ${PORAMINA_HOST_MENU_HTML}
+                    ${PORAMINA_HOST_DEAL_TOOL})
 set(host_tests OFF)
 if(EMSCRIPTEN AND PORAMINA_TESTS)
     set(host_tests ON)

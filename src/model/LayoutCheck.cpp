@@ -3,31 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-bool IsEmpty(const TCells& cells, int32_t x, int32_t y, int32_t z)
-{
-    return InGrid(x, y, z) && cells[CellIndex(x, y, z)] == 0;
-}
-
-bool IsFreeSlot(const TCells& cells, int32_t x, int32_t y, int32_t z)
-{
-    auto sideOpen = [&](int32_t sx) {
-        return IsEmpty(cells, sx, y - 1, z) && IsEmpty(cells, sx, y, z) &&
-               IsEmpty(cells, sx, y + 1, z);
-    };
-    if (!sideOpen(x - 2) && !sideOpen(x + 2))
-        return false;
-    if (z == GridZ - 1)
-        return true;
-    for (int32_t ax = x - 1; ax <= x + 1; ++ax)
-        for (int32_t ay = y - 1; ay <= y + 1; ++ay)
-            if (!IsEmpty(cells, ax, ay, z + 1))
-                return false;
-    return true;
-}
-
-} // namespace
-
 std::string LayoutProblemText(TLayoutProblem Problem)
 {
     switch (Problem) {
@@ -55,7 +30,7 @@ bool EverySlotCanBeFreed(const TCells& Cells)
         removed = false;
         for (size_t i = 0; i < slots.size();) {
             const TXYZ s = slots[i];
-            if (IsFreeSlot(cells, s.X, s.Y, s.Z)) {
+            if (IsFreeCell(cells, s.X, s.Y, s.Z)) {
                 cells[CellIndex(s.X, s.Y, s.Z)] = 0;
                 slots[i] = slots.back();
                 slots.pop_back();

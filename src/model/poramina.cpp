@@ -88,34 +88,13 @@ std::unique_ptr<TBoard> TBoard::Clone() const
     return copy;
 }
 
-bool TBoard::IsEmptyCell(int32_t X, int32_t Y, int32_t Z) const
-{
-    return InGrid(X, Y, Z) && GetCell(X, Y, Z) == 0;
-}
-
-bool TBoard::IsFreeTile(int32_t X, int32_t Y, int32_t Z) const
-{
-    auto sideOpen = [&](int32_t x) {
-        return IsEmptyCell(x, Y - 1, Z) && IsEmptyCell(x, Y, Z) && IsEmptyCell(x, Y + 1, Z);
-    };
-    if (!sideOpen(X - 2) && !sideOpen(X + 2))
-        return false;
-    if (Z == GridZ - 1)
-        return true;
-    for (int32_t x = X - 1; x <= X + 1; ++x)
-        for (int32_t y = Y - 1; y <= Y + 1; ++y)
-            if (!IsEmptyCell(x, y, Z + 1))
-                return false;
-    return true;
-}
-
 void TBoard::UpdateFreeList()
 {
     auto list = std::make_unique<TXYZList>();
     for (int32_t z = 0; z < GridZ; ++z)
         for (int32_t y = 0; y < GridY; ++y)
             for (int32_t x = 0; x < GridX; ++x)
-                if (GetCell(x, y, z) > 0 && IsFreeTile(x, y, z))
+                if (GetCell(x, y, z) > 0 && IsFreeCell(FCells, x, y, z))
                     list->Add(TXYZ(x, y, z));
     FFreeList = std::move(list);
 }

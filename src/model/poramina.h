@@ -83,6 +83,28 @@ enum : int32_t {
 
 using TCells = std::array<int32_t, CellCount>;
 
+// The free rule, for the board's tiles and the layout's slots alike: nothing lies on the cell
+// (it is on the top layer, or the nine cells around it on the layer above are empty) and the
+// three cells at X - 2, or the three at X + 2, are empty. A cell outside the grid blocks.
+inline bool IsFreeCell(const TCells& Cells, int32_t X, int32_t Y, int32_t Z)
+{
+    auto empty = [&](int32_t x, int32_t y, int32_t z) {
+        return InGrid(x, y, z) && Cells[CellIndex(x, y, z)] == 0;
+    };
+    auto sideOpen = [&](int32_t x) {
+        return empty(x, Y - 1, Z) && empty(x, Y, Z) && empty(x, Y + 1, Z);
+    };
+    if (!sideOpen(X - 2) && !sideOpen(X + 2))
+        return false;
+    if (Z == GridZ - 1)
+        return true;
+    for (int32_t x = X - 1; x <= X + 1; ++x)
+        for (int32_t y = Y - 1; y <= Y + 1; ++y)
+            if (!empty(x, y, Z + 1))
+                return false;
+    return true;
+}
+
 class TBoard
 {
 public:
@@ -113,8 +135,6 @@ public:
 private:
     friend class TLiteralDeal;
 
-    bool IsEmptyCell(int32_t X, int32_t Y, int32_t Z) const;
-    bool IsFreeTile(int32_t X, int32_t Y, int32_t Z) const;
     bool FreeTilesShareKind() const;
 
     int32_t FCount = 0;

@@ -76,6 +76,8 @@ bool TGame::AskEndOfGame()
 
 void TGame::N1Click()
 {
+    if (!ItemEnabled(TMenuItem::N1))
+        return;
     if (!AskEndOfGame())
         return;
     StartGame(Random(HighestGameNumber) + 1);
@@ -83,6 +85,8 @@ void TGame::N1Click()
 
 void TGame::S1Click()
 {
+    if (!ItemEnabled(TMenuItem::S1))
+        return;
     if (!AskEndOfGame())
         return;
     TGameNumberEntry entry;
@@ -106,6 +110,8 @@ bool TGame::SelectEntry(std::string_view Entry)
 
 void TGame::R1Click()
 {
+    if (!ItemEnabled(TMenuItem::R1))
+        return;
     if (!AskEndOfGame())
         return;
     StartGame(FGameNumber);
@@ -113,22 +119,49 @@ void TGame::R1Click()
 
 void TGame::T1Click()
 {
+    if (!ItemEnabled(TMenuItem::T1))
+        return;
     if (FWindow.RunScoreDialog(ScoreTexts(*FScore)) == mrNo)
         EraseScore(FScore, FileToSave());
 }
 
 void TGame::U1Click()
 {
+    if (!ItemEnabled(TMenuItem::U1))
+        return;
     ASSERT_PLAIN(FUndoBoard != nullptr);
     FSelected.reset();
     FSelecting = 0;
     FBoard = std::move(FUndoBoard);
-    FWindow.SetItemEnabled(TMenuItem::U1, false);
+    FUndoable = false;
+    ShowItem(TMenuItem::U1);
     DrawBoard();
+}
+
+bool TGame::ItemEnabled(TMenuItem Item) const
+{
+    switch (MenuEntry(Item).Enabled) {
+    case TWhenEnabled::Always:
+        return true;
+    case TWhenEnabled::Never:
+        return false;
+    case TWhenEnabled::AfterFirstGame:
+        return FGameDealt;
+    case TWhenEnabled::WhileUndoable:
+        return FUndoable;
+    }
+    return false;
+}
+
+void TGame::ShowItem(TMenuItem Item)
+{
+    FWindow.SetItemEnabled(Item, ItemEnabled(Item));
 }
 
 void TGame::X1Click()
 {
+    if (!ItemEnabled(TMenuItem::X1))
+        return;
     FWindow.CloseWindow();
 }
 
@@ -151,8 +184,10 @@ void TGame::StartGame(int32_t Number)
         FBoard = std::make_unique<TBoard>();
         throw;
     }
-    FWindow.SetItemEnabled(TMenuItem::R1, true);
-    FWindow.SetItemEnabled(TMenuItem::U1, false);
+    FGameDealt = true;
+    FUndoable = false;
+    ShowItem(TMenuItem::R1);
+    ShowItem(TMenuItem::U1);
     FWindow.SetCaption(GameCaption(FGameNumber));
     DrawBoard();
 }
@@ -217,7 +252,8 @@ void TGame::TakeSelectedPairWith(const TXYZ& Second)
     FSelected.reset();
     FHoverKind = 0;
     FUndoBoard = std::move(copy);
-    FWindow.SetItemEnabled(TMenuItem::U1, true);
+    FUndoable = true;
+    ShowItem(TMenuItem::U1);
     FSelecting = 0;
     FPlayed = true;
     DrawBoard();

@@ -3,6 +3,7 @@
 // area. A front end calls a handler for each event and shows what the flow hands its window.
 
 #include "Geometry.h"
+#include "Menu.h"
 #include "Picture.h"
 #include "Score.h"
 #include "Window.h"
@@ -31,6 +32,7 @@ public:
     void FormCreate();
     void FormDestroy();
     void FormCloseQuery(bool& CanClose);
+    // The menu's commands. Each does nothing while its item is greyed, however it arrives.
     void N1Click();
     void S1Click();
     // 選択 with Entry in place of the number dialog's answer (a link to a game): the end-of-game
@@ -52,6 +54,10 @@ public:
     void PickTile(std::optional<TXYZ>& Position, int32_t X, int32_t Y) const;
     bool TileAt(int32_t X, int32_t Y, int32_t Z) const;
 
+    // Whether Item can be chosen now, by the rule of the menu table: the state every front end
+    // shows.
+    bool ItemEnabled(TMenuItem Item) const;
+
     // The play area as last painted.
     const TPicture& Picture() const { return FPicture; }
 
@@ -71,6 +77,7 @@ public:
     std::string ScoreFile() const { return FAppDir + "score.ini"; }
 
 private:
+    void ShowItem(TMenuItem Item);
     void StartGame(int32_t Number);
     std::string FileToSave() const;
     bool AskEndOfGame(); // false when the player answers No
@@ -102,6 +109,11 @@ private:
     std::unique_ptr<TScore> FScore;
     int32_t FGameNumber = 0;
     bool FPlayed = false;
+    bool FGameDealt = false; // R1's rule: a game has been dealt since start-up
+    // U1's rule: set by a removal, cleared by Undo and by a game dealt. It differs from
+    // FUndoBoard only after a deal that raised, which drops the undo copy and leaves the menu
+    // as it was.
+    bool FUndoable = false;
     bool FLeftDown = false;
     bool FRightDown = false;
     std::optional<TXYZ> FSelected;

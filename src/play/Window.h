@@ -2,6 +2,8 @@
 // What the game flow asks of a window. Each front end implements it over its own toolkit and
 // does nothing else: the flow decides, the window shows and asks.
 
+#include "Menu.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,9 +36,6 @@ struct TBox
     int DefaultButton = mrNone;
 };
 
-// The menu items whose state changes during play; the others keep theirs.
-enum class TMenuItem { R1, U1 };
-
 class TWindow
 {
 public:
@@ -46,6 +45,8 @@ public:
     virtual void ShowPicture(const TPicture& Picture) = 0;
     // Texts are UTF-8 throughout.
     virtual void SetCaption(const std::string& Caption) = 0;
+    // Only the items whose state changes during play (R1, U1) are set; the others keep the
+    // state the menu table gives them at start-up.
     virtual void SetItemEnabled(TMenuItem Item, bool Enabled) = 0;
     virtual void SetAreaCursor(TCursor Cursor) = 0;
     // A modal box owned by the main window; returns the button pressed, or mrCancel when it was

@@ -102,7 +102,8 @@ void TForm1::SetCaption(const std::string& Caption)
 
 void TForm1::SetItemEnabled(TMenuItem Item, bool Enabled)
 {
-    (Item == TMenuItem::R1 ? R1 : U1)->setEnabled(Enabled);
+    if (auto* action = findChild<QAction*>(QString::fromUtf8(MenuEntry(Item).Name)))
+        action->setEnabled(Enabled);
 }
 
 void TForm1::SetAreaCursor(TCursor Cursor)

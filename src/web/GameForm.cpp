@@ -69,14 +69,8 @@ void TForm1::FormCreate()
 
 void TForm1::MenuClick(std::string_view Name)
 {
-    using THandler = void (TGame::*)();
-    static constexpr std::pair<std::string_view, THandler> Items[] = {
-        {"N1", &TGame::N1Click}, {"S1", &TGame::S1Click}, {"R1", &TGame::R1Click},
-        {"T1", &TGame::T1Click}, {"O1", &TGame::O1Click}, {"U1", &TGame::U1Click},
-        {"X1", &TGame::X1Click}, {"H1", &TGame::H1Click}};
-    for (const auto& [name, handler] : Items)
-        if (name == Name)
-            Guarded([this, handler = handler] { (FGame.*handler)(); });
+    if (const TMenuEntry* entry = MenuEntryNamed(Name); entry && entry->Click)
+        Guarded([this, click = entry->Click] { (FGame.*click)(); });
 }
 
 void TForm1::SelectGame(const std::string& Entry)
@@ -136,7 +130,7 @@ void TForm1::SetCaption(const std::string& Caption)
 
 void TForm1::SetItemEnabled(TMenuItem Item, bool Enabled)
 {
-    js_set_item_enabled(Item == TMenuItem::R1 ? "R1" : "U1", Enabled ? 1 : 0);
+    js_set_item_enabled(std::string(MenuEntry(Item).Name).c_str(), Enabled ? 1 : 0);
 }
 
 void TForm1::SetAreaCursor(TCursor Cursor)

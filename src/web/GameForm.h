@@ -19,7 +19,7 @@ public:
     TForm1& operator=(const TForm1&) = delete;
 
     void FormCreate();
-    // A click on the menu item of that name ("N1" ... "H1"); greyed items never get here.
+    // A click on the menu item of that name ("N1" ... "H1"), or its shortcut.
     void MenuClick(std::string_view Name);
     // 選択 with Entry in place of the number dialog's answer; the page is told of an entry the
     // game refuses.

@@ -11,7 +11,7 @@ extern "C" {
 // takes them.
 void js_show_picture(const uint8_t* Pixels, int32_t Width, int32_t Height);
 void js_set_caption(const char* Caption);
-// Name: "R1" or "U1".
+// Name: the item's name in the menu table, its element's id ("U1").
 void js_set_item_enabled(const char* Name, int Enabled);
 void js_set_area_cursor(int Hand);
 // Whether a game is under way, for the browser's question when the page is left.

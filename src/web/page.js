@@ -61,6 +61,7 @@ mergeInto(LibraryManager.library, {
         init: function() {
             // (Made here: the library keeps only plain values of its object.)
             Page.fingers = new Map();
+            Page.shortcuts = Page.menuShortcuts();
             // What was chosen before this script ran; from now on this script listens.
             if (window.poraminaEarly)
                 Page.early = window.poraminaEarly.stop();
@@ -357,7 +358,14 @@ mergeInto(LibraryManager.library, {
         },
 
         // --- The menu -----------------------------------------------------------------------
-        shortcuts: {F2: "N1", F3: "S1", F4: "T1", F5: "O1", F10: "U1"},
+        shortcuts: null, // key -> item id, as the menu's items name their keys
+
+        menuShortcuts: function() {
+            const shortcuts = {};
+            for (const item of document.querySelectorAll("#MainMenu1 [aria-keyshortcuts]"))
+                shortcuts[item.getAttribute("aria-keyshortcuts")] = item.id;
+            return shortcuts;
+        },
 
         menuOpen: function() {
             return !Page.byId("G1Menu").hidden;
@@ -430,8 +438,8 @@ mergeInto(LibraryManager.library, {
 
         menuClick: function(name) {
             Page.toggleMenu(false);
-            const item = Page.byId(name);
-            if (!item || item.disabled)
+            // A greyed item's command goes to the game too, which does nothing with it.
+            if (!Page.byId(name))
                 return;
             if (!Page.started && !Page.closed)
                 Page.early.push(name);

@@ -25,38 +25,26 @@ constexpr DWORD FormStyle =
 constexpr int FormLeft = 192;
 constexpr int FormTop = 114;
 
-struct TMenuEntry
-{
-    UINT Item; // 0: a separator
-    const char* Caption;
-    const char* Shortcut;
-    bool Enabled;
-};
-
-// G1's items as the design lists them, with their state at start-up.
-const TMenuEntry GameItems[] = {
-    {TForm1::N1, "スタート(&N)", "F2", true},
-    {TForm1::S1, "選択(&S)", "F3", true},
-    {TForm1::R1, "やり直し(&R)", nullptr, false},
-    {0, nullptr, nullptr, false},
-    {TForm1::T1, "成績表(&T)", "F4", true},
-    {TForm1::O1, "オプション(&O)", "F5", false},
-    {0, nullptr, nullptr, false},
-    {TForm1::U1, "元に戻す(&U)", "F10", false},
-    {0, nullptr, nullptr, false},
-    {TForm1::X1, "終了(&X)", nullptr, true},
-};
-
 void Append(HMENU Menu, UINT Flags, UINT_PTR Item, const std::string& Caption)
 {
     AppendMenuW(Menu, Flags, Item, Utf16(Caption).c_str());
 }
 
-bool IsPlainF10(UINT Message, WPARAM Key, LPARAM Flags)
+UINT VirtualKey(const TMenuEntry& Entry)
+{
+    const int number = FunctionKey(Entry);
+    return number ? VK_F1 + static_cast<UINT>(number) - 1 : 0;
+}
+
+// A shortcut pressed without Alt that comes as a system key: F10, which would open the menu bar.
+bool IsPlainShortcutSysKey(UINT Message, WPARAM Key, LPARAM Flags)
 {
     constexpr LPARAM AltHeld = LPARAM{1} << 29;
-    return (Message == WM_SYSKEYDOWN || Message == WM_SYSKEYUP) && Key == VK_F10 &&
-           !(Flags & AltHeld);
+    if ((Message != WM_SYSKEYDOWN && Message != WM_SYSKEYUP) || (Flags & AltHeld))
+        return false;
+    const auto menu = MainMenu();
+    return std::any_of(menu.begin(), menu.end(),
+                       [&](const TMenuEntry& entry) { return VirtualKey(entry) == Key; });
 }
 } // namespace
 
@@ -112,22 +100,22 @@ void TForm1::CreateMenus()
     MainMenu1 = CreateMenu();
     G1 = CreatePopupMenu();
     std::vector<ACCEL> shortcuts;
-    for (const TMenuEntry& entry : GameItems) {
-        if (!entry.Item) {
+    for (const TMenuEntry& entry : MainMenu()) {
+        const UINT state = EnabledAtStartUp(entry) ? MF_ENABLED : MF_GRAYED;
+        const UINT command = CommandOf(entry.Item);
+        const std::string caption(entry.Caption);
+        if (entry.Item == TMenuItem::G1)
+            Append(MainMenu1, MF_POPUP | state, reinterpret_cast<UINT_PTR>(G1), caption);
+        else if (entry.OnBar)
+            Append(MainMenu1, MF_STRING | state, command, caption);
+        else if (IsSeparator(entry))
             AppendMenuW(G1, MF_SEPARATOR, 0, nullptr);
-            continue;
-        }
-        const std::string caption =
-            entry.Shortcut ? std::string(entry.Caption) + "\t" + entry.Shortcut : entry.Caption;
-        Append(G1, MF_STRING | (entry.Enabled ? MF_ENABLED : MF_GRAYED), entry.Item, caption);
-        if (entry.Shortcut) {
-            const int number = std::stoi(entry.Shortcut + 1);
-            shortcuts.push_back(
-                {FVIRTKEY, static_cast<WORD>(VK_F1 + number - 1), static_cast<WORD>(entry.Item)});
-        }
+        else
+            Append(G1, MF_STRING | state, command,
+                   entry.Shortcut.empty() ? caption : caption + "\t" + std::string(entry.Shortcut));
+        if (const UINT key = VirtualKey(entry))
+            shortcuts.push_back({FVIRTKEY, static_cast<WORD>(key), static_cast<WORD>(command)});
     }
-    Append(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(G1), "ゲーム(&G)");
-    Append(MainMenu1, MF_STRING | MF_GRAYED, H1, "ヘルプ(&H)");
     FShortcuts = CreateAcceleratorTableW(shortcuts.data(), static_cast<int>(shortcuts.size()));
 }
 
@@ -199,9 +187,6 @@ UINT TForm1::ShortcutOf(TItem Item) const
 
 void TForm1::RunItem(UINT Item)
 {
-    // A greyed item does nothing, however its command arrives.
-    if (!ItemEnabled(static_cast<TItem>(Item)))
-        return;
     switch (Item) {
     case N1:
         return N1Click();
@@ -284,8 +269,8 @@ LRESULT TForm1::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
         break;
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
-        // F10 is Undo's shortcut, never the key that opens the menu bar.
-        if (IsPlainF10(Message, WParam, LParam))
+        // A shortcut (F10) is never the key that opens the menu bar.
+        if (IsPlainShortcutSysKey(Message, WParam, LParam))
             return 0;
         break;
     default:
@@ -307,7 +292,7 @@ void TForm1::SetCaption(const std::string& Caption)
 
 void TForm1::SetItemEnabled(TMenuItem Item, bool Enabled)
 {
-    EnableMenuItem(G1, Item == TMenuItem::R1 ? R1 : U1,
+    EnableMenuItem(MenuEntry(Item).OnBar ? MainMenu1 : G1, CommandOf(Item),
                    MF_BYCOMMAND | (Enabled ? MF_ENABLED : MF_GRAYED));
 }
 

@@ -9,6 +9,12 @@
 
 #include <optional>
 
+// The command identifier of a menu item.
+constexpr UINT CommandOf(TMenuItem Item)
+{
+    return 1000 + static_cast<UINT>(Item);
+}
+
 class TForm1 : public TNativeWindow, public TWindow
 {
 public:
@@ -17,7 +23,16 @@ public:
     ~TForm1() override;
 
     // The menu items' command identifiers.
-    enum TItem : UINT { N1 = 1001, S1, R1, T1, O1, U1, X1, H1 };
+    enum TItem : UINT {
+        N1 = CommandOf(TMenuItem::N1),
+        S1 = CommandOf(TMenuItem::S1),
+        R1 = CommandOf(TMenuItem::R1),
+        T1 = CommandOf(TMenuItem::T1),
+        O1 = CommandOf(TMenuItem::O1),
+        U1 = CommandOf(TMenuItem::U1),
+        X1 = CommandOf(TMenuItem::X1),
+        H1 = CommandOf(TMenuItem::H1),
+    };
 
     // The components of the design.
     HMENU MainMenu1 = nullptr;

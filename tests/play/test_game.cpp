@@ -456,12 +456,6 @@ TEST_F(GameFlow, ResultsDialogShowsTheRecordAndErasesIt)
 TEST_F(GameFlow, AssertionsGuardTheirPreconditions)
 {
     EXPECT_THROW(Game.TileAt(0, 0, 0), EAssertionFailed);
-    try {
-        Game.U1Click();
-        ADD_FAILURE() << "nothing thrown";
-    } catch (const EAssertionFailed& error) {
-        EXPECT_TRUE(std::string(error.what()).starts_with("Assertion failure (Game.cpp, "));
-    }
 }
 
 } // namespace
@@ -579,6 +573,27 @@ TEST_P(RefusedLayout, TheDealIsRefusedAndTheGameGoesOn)
     EXPECT_EQ(Window.Requests.back(), EndQuestion);
     EXPECT_EQ(Game.Board()->Count(), TileCount);
     EXPECT_FALSE(std::filesystem::exists(S.ScorePath()));
+}
+
+// The deal that raised has dropped the undo copy and left the menu as it was: Undo is still
+// live, and its assertion shows that the copy has gone.
+TEST_P(RefusedLayout, UndoAfterARefusedDealFindsNoCopy)
+{
+    std::filesystem::current_path(Home);
+    TDealTrace trace;
+    DealtBoard(90, &trace);
+    ASSERT_TRUE(S.Select(90));
+    ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
+    std::filesystem::current_path(Folder);
+    EXPECT_THROW(S.Select(7), EDealRefused);
+    EXPECT_EQ(Game.UndoBoard(), nullptr);
+    EXPECT_TRUE(Window.U1Enabled);
+    try {
+        Game.U1Click();
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const EAssertionFailed& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with("Assertion failure (Game.cpp, "));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RefusedLayout, testing::ValuesIn(RefusedLayouts()),

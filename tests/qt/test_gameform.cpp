@@ -139,6 +139,35 @@ class TestGameForm : public QObject
         return Click(Form(), First) && Click(Form(), Second);
     }
 
+    // The design's menu is the table's: its items in order with their captions and keys, and
+    // each item's state the flow's rule after every change.
+    void CheckMenuAgainstTable(const char* When)
+    {
+        TForm1& form = Form();
+        QList<QAction*> shown{form.G1->menuAction()};
+        shown << form.G1->actions() << form.H1;
+        QCOMPARE(form.MainMenu1->actions(), QList<QAction*>({form.G1->menuAction(), form.H1}));
+        const auto table = MainMenu();
+        QCOMPARE(size_t(shown.size()), table.size());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const TMenuEntry& entry = table[size_t(i)];
+            const QString name = QString::fromUtf8(entry.Name);
+            const QByteArray where =
+                QByteArray(When) + ", " + QByteArray(entry.Name.data(), entry.Name.size());
+            QAction* action = shown[i];
+            QVERIFY2(action->isSeparator() == IsSeparator(entry), where.constData());
+            if (IsSeparator(entry))
+                continue;
+            const QString objectName =
+                entry.Item == TMenuItem::G1 ? form.G1->objectName() : action->objectName();
+            QVERIFY2(objectName == name, where.constData());
+            QVERIFY2(action->text() == QString::fromUtf8(entry.Caption), where.constData());
+            QVERIFY2(action->shortcut().toString() == QString::fromUtf8(entry.Shortcut),
+                     where.constData());
+            QVERIFY2(action->isEnabled() == form.Game().ItemEnabled(entry.Item), where.constData());
+        }
+    }
+
     // Plays game Number to a win through the deal's own order, the win box answered. While the
     // box is up the emptied board is still there and the win not yet counted.
     bool PlayToWin(int32_t Number, TDealTrace& Trace)
@@ -244,6 +273,22 @@ private slots:
         QCOMPARE(top[0], form.G1->menuAction());
         QCOMPARE(top[1], form.H1);
         QVERIFY(!form.H1->menu());
+    }
+
+    void menuMatchesTheTable()
+    {
+        S->OpenForm();
+        CheckMenuAgainstTable("at start-up");
+        TDealTrace trace;
+        DealtBoard(33, &trace);
+        QVERIFY(!QTest::currentTestFailed() && SelectGame(33));
+        CheckMenuAgainstTable("in a fresh game");
+        QVERIFY(!QTest::currentTestFailed() &&
+                RemoveByClicks(trace.Pairs[0].First, trace.Pairs[0].Second));
+        CheckMenuAgainstTable("after a removal");
+        QVERIFY(!QTest::currentTestFailed() && S->Press(Qt::Key_F10));
+        CheckMenuAgainstTable("after an undo");
+        QVERIFY(!Form().U1->isEnabled());
     }
 
     void startupArea()
@@ -1110,9 +1155,8 @@ private slots:
         const QRegularExpression tileAt(U("^えー。 \\(Game\\.cpp, [0-9]+ 行\\)$"));
         const QString noBoard = messageOf([&] { form.Game().TileAt(0, 0, 0); });
         QVERIFY2(tileAt.match(noBoard).hasMatch(), qPrintable(noBoard));
-        const QRegularExpression plain(U("^Assertion failure \\(Game\\.cpp, [0-9]+ 行\\)$"));
-        const QString noUndo = messageOf([&] { form.U1Click(); });
-        QVERIFY2(plain.match(noUndo).hasMatch(), qPrintable(noUndo));
+        // Undo without a copy is greyed, and the flow ignores it.
+        QCOMPARE(messageOf([&] { form.U1Click(); }), QString("nothing thrown"));
     }
 };
 

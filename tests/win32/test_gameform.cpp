@@ -21,6 +21,18 @@ bool SameCells(const TBoard* A, const TBoard* B)
     return A && B && A->Cells() == B->Cells() && A->Count() == B->Count();
 }
 
+// Every item of the menu table shows the flow's rule for it.
+void ExpectMenuShowsTheRule(const TForm1& Form, const char* When)
+{
+    for (const TMenuEntry& entry : MainMenu()) {
+        if (!IsSeparator(entry) && entry.Item != TMenuItem::G1) {
+            EXPECT_EQ(Form.ItemEnabled(TForm1::TItem(CommandOf(entry.Item))),
+                      Form.Game().ItemEnabled(entry.Item))
+                << When << ", " << entry.Name;
+        }
+    }
+}
+
 // Notes every sign of the menu bar being opened by the keyboard (the system's key-menu command, a
 // menu loop), and leaves any menu at once so that the test goes on. WM_INITMENU is no such sign:
 // TranslateAcceleratorW sends it for every shortcut of a menu item.
@@ -382,16 +394,20 @@ TEST_F(GameForm, GreyedF10OpensNoMenuAndEnabledF10Undoes)
     EXPECT_EQ(TMenuWatch::Opened(), 0);
     EXPECT_FALSE(form.Game().Board());
     EXPECT_TRUE(S.Script.Log().empty());
+    ExpectMenuShowsTheRule(form, "at start-up");
 
     TDealTrace trace;
     const auto dealt = DealtBoard(55, &trace);
     ASSERT_TRUE(SelectGame(55));
+    ExpectMenuShowsTheRule(form, "in a fresh game");
     ASSERT_TRUE(S.Remove(trace.Pairs[0].First, trace.Pairs[0].Second));
     EXPECT_FALSE(S.Greyed(TForm1::U1));
+    ExpectMenuShowsTheRule(form, "after a removal");
     S.Press(VK_F10);
     EXPECT_EQ(TMenuWatch::Opened(), 0);
     EXPECT_TRUE(SameCells(form.Game().Board(), dealt.get()));
     EXPECT_TRUE(S.Greyed(TForm1::U1));
+    ExpectMenuShowsTheRule(form, "after an undo");
     S.Press(VK_F10); // greyed again: nothing
     EXPECT_EQ(TMenuWatch::Opened(), 0);
     EXPECT_TRUE(SameCells(form.Game().Board(), dealt.get()));
