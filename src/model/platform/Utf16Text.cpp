@@ -1,6 +1,8 @@
 #include "platform/Utf16Text.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace {
 constexpr std::string_view LittleEndianMark = "\xFF\xFE";
@@ -58,25 +60,47 @@ uint32_t CodePointAt(std::string_view text, size_t at, size_t& length)
         c = c << 6 | (byte(i) & 0x3F);
     return c;
 }
-} // namespace
 
-TTextEncoding EncodingOf(std::string_view bytes)
+bool IsBigEndian(TTextEncoding encoding)
+{
+    return encoding == TTextEncoding::Utf16BigEndian ||
+           encoding == TTextEncoding::Utf16BigEndianUnmarked;
+}
+
+bool IsMarked(TTextEncoding encoding)
+{
+    return encoding == TTextEncoding::Utf16LittleEndian ||
+           encoding == TTextEncoding::Utf16BigEndian;
+}
+
+// The encoding that a file's first bytes suggest: UTF-16 by its byte order mark, or by a first
+// character that is ASCII with a NUL beside it, which no text of single bytes has.
+TTextEncoding SuggestedEncoding(std::string_view bytes)
 {
     if (bytes.starts_with(LittleEndianMark))
         return TTextEncoding::Utf16LittleEndian;
     if (bytes.starts_with(BigEndianMark))
         return TTextEncoding::Utf16BigEndian;
+    if (bytes.size() < 2)
+        return TTextEncoding::Bytes;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (first > 0 && first < 0x80 && second == 0)
+        return TTextEncoding::Utf16LittleEndianUnmarked;
+    if (first == 0 && second > 0 && second < 0x80)
+        return TTextEncoding::Utf16BigEndianUnmarked;
     return TTextEncoding::Bytes;
 }
 
-std::optional<std::string> DecodeUtf16(std::string_view bytes, TTextEncoding encoding)
+// The UTF-16 units from bytes[at] on, in UTF-8; none when they are not whole UTF-16 (an odd
+// length, a lone surrogate), which would not come back the same.
+std::optional<std::string> DecodeUtf16(std::string_view bytes, size_t at, bool big)
 {
-    const bool big = encoding == TTextEncoding::Utf16BigEndian;
     if (bytes.size() % 2 != 0)
         return std::nullopt;
     std::string text;
     text.reserve(bytes.size() / 2);
-    for (size_t at = 2; at < bytes.size(); at += 2) {
+    for (; at < bytes.size(); at += 2) {
         uint32_t c = UnitAt(bytes, at, big);
         if (c >= 0xDC00 && c < 0xE000)
             return std::nullopt;
@@ -91,11 +115,28 @@ std::optional<std::string> DecodeUtf16(std::string_view bytes, TTextEncoding enc
     }
     return text;
 }
+} // namespace
 
-std::string EncodeUtf16(std::string_view text, TTextEncoding encoding)
+TFileText DecodeFileText(std::string bytes)
 {
-    const bool big = encoding == TTextEncoding::Utf16BigEndian;
-    std::string bytes(big ? BigEndianMark : LittleEndianMark);
+    const TTextEncoding suggested = SuggestedEncoding(bytes);
+    if (suggested == TTextEncoding::Bytes)
+        return {std::move(bytes), suggested};
+    std::optional<std::string> text =
+        DecodeUtf16(bytes, IsMarked(suggested) ? 2 : 0, IsBigEndian(suggested));
+    if (!text)
+        return {std::move(bytes), TTextEncoding::Undecided};
+    return {std::move(*text), suggested};
+}
+
+std::string EncodeFileText(std::string_view text, TTextEncoding encoding)
+{
+    if (encoding == TTextEncoding::Bytes || encoding == TTextEncoding::Undecided)
+        return std::string(text);
+    const bool big = IsBigEndian(encoding);
+    std::string bytes;
+    if (IsMarked(encoding))
+        bytes = big ? BigEndianMark : LittleEndianMark;
     bytes.reserve(2 + text.size() * 2);
     for (size_t at = 0; at < text.size();) {
         size_t length = 1;
