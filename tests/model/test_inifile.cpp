@@ -763,6 +763,8 @@ const TMadeFileCase MadeFileCases[] = {
      "[SCORE]\nNOW=2\nWIN=11"s + std::string(12, '\0')},
     {"UTF-16 with an end of NUL characters", Utf16Bytes(u"[SCORE]\nWIN=10\0\0\0"sv, false), 10,
      Utf16Bytes(u"[SCORE]\nWIN=11\0\0\0"sv, false)},
+    // The new section after it would make the file look like big-endian UTF-16 without a mark.
+    {"a file of one NUL", "\0"s, Default, ""},
     // Beyond 32 bits the value breaks the integer rule: it reads as the default, and the game
     // counts on from 0 over it, as it does over letters.
     {"a value beyond 32 bits", "[SCORE]\nWIN=99999999999\n", Default, "[SCORE]\nWIN=11\n"},

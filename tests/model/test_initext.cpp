@@ -302,7 +302,22 @@ TEST(FileText, IsDecodedWholeOrLeftUndecidedAndComesBackTheSame)
         const TFileText text = DecodeFileText(c.Bytes);
         EXPECT_EQ(text.Text, c.Text);
         EXPECT_EQ(text.Encoding, c.Encoding);
-        EXPECT_EQ(EncodeFileText(text.Text, text.Encoding), c.Bytes);
+        if (text.Encoding == TTextEncoding::Undecided)
+            EXPECT_EQ(EncodeFileText(text.Text, text.Encoding), std::nullopt);
+        else
+            EXPECT_EQ(EncodeFileText(text.Text, text.Encoding), c.Bytes);
     }
+}
+
+// What is written reads back in the encoding it was written in, or is not written.
+TEST(FileText, IsNotWrittenWhereItWouldReadAsAnotherEncoding)
+{
+    EXPECT_EQ(EncodeFileText("\0\n[S]\nK=1\n"s, TTextEncoding::Bytes), std::nullopt);
+    EXPECT_EQ(EncodeFileText("K\0"s, TTextEncoding::Bytes), std::nullopt);
+    EXPECT_EQ(EncodeFileText("\xFF\xFE", TTextEncoding::Bytes), std::nullopt);
+    EXPECT_EQ(EncodeFileText("\0\x80"s, TTextEncoding::Bytes), "\0\x80"s);
+    EXPECT_EQ(EncodeFileText("", TTextEncoding::Utf16LittleEndianUnmarked), std::nullopt);
+    EXPECT_EQ(EncodeFileText("[", TTextEncoding::Utf16BigEndianUnmarked), "\0["s);
+    EXPECT_EQ(EncodeFileText("", TTextEncoding::Utf16BigEndian), "\xFE\xFF");
 }
 } // namespace

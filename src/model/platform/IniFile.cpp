@@ -121,13 +121,13 @@ void TIniFile::WriteIntegers(std::string_view section, std::span<const TKeyValue
     // take the lock it fails: what it would write was not read under the lock.
     std::unique_ptr<TLocked> own = FLocked || FInUpdate ? nullptr : Lock(path);
     TLocked* locked = FLocked ? FLocked.get() : own.get();
-    if (!locked || !locked->Readable || locked->Encoding == TTextEncoding::Undecided ||
-        !FileSystem::CanReplace(locked->Target))
+    if (!locked || !locked->Readable || !FileSystem::CanReplace(locked->Target))
         fail();
     std::string updated = locked->Content;
     for (const TKeyValue& one : values)
         updated = IniText::WithKey(updated, section, one.Key, IntToStr(one.Value), SystemLineEnd());
-    if (!FileSystem::ReplaceFile(locked->Target, EncodeFileText(updated, locked->Encoding)))
+    const std::optional<std::string> bytes = EncodeFileText(updated, locked->Encoding);
+    if (!bytes || !FileSystem::ReplaceFile(locked->Target, *bytes))
         fail();
     locked->Content = std::move(updated);
 }

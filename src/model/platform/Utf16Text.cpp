@@ -115,24 +115,10 @@ std::optional<std::string> DecodeUtf16(std::string_view bytes, size_t at, bool b
     }
     return text;
 }
-} // namespace
 
-TFileText DecodeFileText(std::string bytes)
+// UTF-8 text as UTF-16, with the byte order mark where the encoding has one.
+std::string Utf16Of(std::string_view text, TTextEncoding encoding)
 {
-    const TTextEncoding suggested = SuggestedEncoding(bytes);
-    if (suggested == TTextEncoding::Bytes)
-        return {std::move(bytes), suggested};
-    std::optional<std::string> text =
-        DecodeUtf16(bytes, IsMarked(suggested) ? 2 : 0, IsBigEndian(suggested));
-    if (!text)
-        return {std::move(bytes), TTextEncoding::Undecided};
-    return {std::move(*text), suggested};
-}
-
-std::string EncodeFileText(std::string_view text, TTextEncoding encoding)
-{
-    if (encoding == TTextEncoding::Bytes || encoding == TTextEncoding::Undecided)
-        return std::string(text);
     const bool big = IsBigEndian(encoding);
     std::string bytes;
     if (IsMarked(encoding))
@@ -149,5 +135,30 @@ std::string EncodeFileText(std::string_view text, TTextEncoding encoding)
             AppendUnit(bytes, 0xDC00 + ((c - 0x10000) & 0x3FF), big);
         }
     }
+    return bytes;
+}
+} // namespace
+
+TFileText DecodeFileText(std::string bytes)
+{
+    const TTextEncoding suggested = SuggestedEncoding(bytes);
+    if (suggested == TTextEncoding::Bytes)
+        return {std::move(bytes), suggested};
+    std::optional<std::string> text =
+        DecodeUtf16(bytes, IsMarked(suggested) ? 2 : 0, IsBigEndian(suggested));
+    if (!text)
+        return {std::move(bytes), TTextEncoding::Undecided};
+    return {std::move(*text), suggested};
+}
+
+std::optional<std::string> EncodeFileText(std::string_view text, TTextEncoding encoding)
+{
+    if (encoding == TTextEncoding::Undecided)
+        return std::nullopt;
+    std::string bytes =
+        encoding == TTextEncoding::Bytes ? std::string(text) : Utf16Of(text, encoding);
+    // Text put in front of a file of no or a few bytes could make it look like UTF-16.
+    if (SuggestedEncoding(bytes) != encoding)
+        return std::nullopt;
     return bytes;
 }

@@ -2,6 +2,7 @@
 // Files in UTF-16, as Windows Notepad saves "Unicode" and some tools save without a byte order
 // mark: their text in UTF-8 for the ini logic, and back.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,7 @@ struct TFileText
 // Bytes.
 TFileText DecodeFileText(std::string bytes);
 
-// Text in the encoding it was read from, with the byte order mark it had; Bytes and Undecided
-// give the text as it stands.
-std::string EncodeFileText(std::string_view text, TTextEncoding encoding);
+// Text in the encoding it was read from, with the byte order mark it had. None for Undecided,
+// and where the bytes would read as another encoding (a NUL put after an ASCII character at the
+// start of a file of bytes), so that what is written reads back as written.
+std::optional<std::string> EncodeFileText(std::string_view text, TTextEncoding encoding);
