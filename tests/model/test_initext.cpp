@@ -319,5 +319,10 @@ TEST(FileText, IsNotWrittenWhereItWouldReadAsAnotherEncoding)
     EXPECT_EQ(EncodeFileText("", TTextEncoding::Utf16LittleEndianUnmarked), std::nullopt);
     EXPECT_EQ(EncodeFileText("[", TTextEncoding::Utf16BigEndianUnmarked), "\0["s);
     EXPECT_EQ(EncodeFileText("", TTextEncoding::Utf16BigEndian), "\xFE\xFF");
+    // A name of bytes that are not UTF-8 cannot go into UTF-16.
+    EXPECT_EQ(EncodeFileText("[\xD7OZ]", TTextEncoding::Utf16LittleEndian), std::nullopt);
+    EXPECT_EQ(EncodeFileText("[\xED\xA0\x80]", TTextEncoding::Utf16BigEndianUnmarked),
+              std::nullopt);
+    EXPECT_EQ(EncodeFileText("[\xC0\xAF]", TTextEncoding::Utf16BigEndianUnmarked), std::nullopt);
 }
 } // namespace

@@ -42,22 +42,26 @@ void AppendUnit(std::string& out, uint32_t unit, bool big)
     out += big ? low : high;
 }
 
-// The code point that starts at text[at], and how many bytes it takes. The text is the UTF-8
-// that DecodeUtf16 made, with ASCII edits, so it is well formed.
-uint32_t CodePointAt(std::string_view text, size_t at, size_t& length)
+// The code point that starts at text[at], and how many bytes it takes; none where the text is
+// not well-formed UTF-8 there (a name of other bytes put into the text).
+std::optional<uint32_t> CodePointAt(std::string_view text, size_t at, size_t& length)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char first = byte(0);
-    length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-    if (at + length > text.size()) {
-        length = 1;
-        return 0xFFFD;
-    }
+    length = first < 0x80 ? 1 : first < 0xC0 ? 0 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    if (length == 0 || at + length > text.size())
+        return std::nullopt;
     if (length == 1)
         return first;
     uint32_t c = first & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i)
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return std::nullopt;
         c = c << 6 | (byte(i) & 0x3F);
+    }
+    constexpr uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < Smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+        return std::nullopt;
     return c;
 }
 
@@ -116,8 +120,9 @@ std::optional<std::string> DecodeUtf16(std::string_view bytes, size_t at, bool b
     return text;
 }
 
-// UTF-8 text as UTF-16, with the byte order mark where the encoding has one.
-std::string Utf16Of(std::string_view text, TTextEncoding encoding)
+// UTF-8 text as UTF-16, with the byte order mark where the encoding has one; none for text that
+// is not UTF-8.
+std::optional<std::string> Utf16Of(std::string_view text, TTextEncoding encoding)
 {
     const bool big = IsBigEndian(encoding);
     std::string bytes;
@@ -126,13 +131,15 @@ std::string Utf16Of(std::string_view text, TTextEncoding encoding)
     bytes.reserve(2 + text.size() * 2);
     for (size_t at = 0; at < text.size();) {
         size_t length = 1;
-        const uint32_t c = CodePointAt(text, at, length);
+        const std::optional<uint32_t> c = CodePointAt(text, at, length);
+        if (!c)
+            return std::nullopt;
         at += length;
-        if (c < 0x10000) {
-            AppendUnit(bytes, c, big);
+        if (*c < 0x10000) {
+            AppendUnit(bytes, *c, big);
         } else {
-            AppendUnit(bytes, 0xD800 + ((c - 0x10000) >> 10), big);
-            AppendUnit(bytes, 0xDC00 + ((c - 0x10000) & 0x3FF), big);
+            AppendUnit(bytes, 0xD800 + ((*c - 0x10000) >> 10), big);
+            AppendUnit(bytes, 0xDC00 + ((*c - 0x10000) & 0x3FF), big);
         }
     }
     return bytes;
@@ -155,10 +162,10 @@ std::optional<std::string> EncodeFileText(std::string_view text, TTextEncoding e
 {
     if (encoding == TTextEncoding::Undecided)
         return std::nullopt;
-    std::string bytes =
+    std::optional<std::string> bytes =
         encoding == TTextEncoding::Bytes ? std::string(text) : Utf16Of(text, encoding);
     // Text put in front of a file of no or a few bytes could make it look like UTF-16.
-    if (SuggestedEncoding(bytes) != encoding)
+    if (!bytes || SuggestedEncoding(*bytes) != encoding)
         return std::nullopt;
     return bytes;
 }

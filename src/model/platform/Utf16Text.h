@@ -29,6 +29,7 @@ struct TFileText
 TFileText DecodeFileText(std::string bytes);
 
 // Text in the encoding it was read from, with the byte order mark it had. None for Undecided,
-// and where the bytes would read as another encoding (a NUL put after an ASCII character at the
-// start of a file of bytes), so that what is written reads back as written.
+// for UTF-16 whose text is not well-formed UTF-8 (a name of other bytes put into it), and where
+// the bytes would read as another encoding (a NUL put after an ASCII character at the start of a
+// file of bytes), so that what is written reads back as written.
 std::optional<std::string> EncodeFileText(std::string_view text, TTextEncoding encoding);
