@@ -7,7 +7,6 @@
 #include "platform/LineEnd.h"
 #include "platform/Utf16Text.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 

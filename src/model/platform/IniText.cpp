@@ -3,6 +3,7 @@
 #include "platform/IntText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace IniText {
 namespace {

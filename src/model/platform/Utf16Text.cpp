@@ -125,9 +125,8 @@ std::optional<std::string> DecodeUtf16(std::string_view bytes, size_t at, bool b
 std::optional<std::string> Utf16Of(std::string_view text, TTextEncoding encoding)
 {
     const bool big = IsBigEndian(encoding);
-    std::string bytes;
-    if (IsMarked(encoding))
-        bytes = big ? BigEndianMark : LittleEndianMark;
+    const std::string_view mark = big ? BigEndianMark : LittleEndianMark;
+    std::string bytes(IsMarked(encoding) ? mark : std::string_view());
     bytes.reserve(2 + text.size() * 2);
     for (size_t at = 0; at < text.size();) {
         size_t length = 1;
