@@ -47,6 +47,28 @@ std::string_view LineEndAt(std::string_view bytes, size_t at)
     return at + 1 < bytes.size() && bytes[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
+// Where a byte comes next in bytes from a position on. Each find runs over the bytes at memchr's
+// speed, and what it found holds until the position passes it, so that a text with one kind of
+// line end is not searched to its end for the other at every line.
+class TNextByte
+{
+public:
+    TNextByte(std::string_view bytes, char byte) : FBytes(bytes), FByte(byte) {}
+
+    size_t From(size_t pos)
+    {
+        if (FAt < pos || FAt == Unknown)
+            FAt = FBytes.find(FByte, pos);
+        return FAt;
+    }
+
+private:
+    static constexpr size_t Unknown = std::string_view::npos - 1;
+    std::string_view FBytes;
+    char FByte;
+    size_t FAt = Unknown;
+};
+
 bool IsPlainName(std::string_view name, std::string_view forbidden)
 {
     return !name.empty() && Trim(name) == name && name.find_first_of(forbidden) == name.npos;
@@ -70,8 +92,10 @@ bool TLineScanner::Feed(std::string_view bytes)
             return false;
         pos = crlf ? 1 : 0;
     }
+    TNextByte cr(bytes, '\r');
+    TNextByte lf(bytes, '\n');
     while (pos < bytes.size()) {
-        const size_t end = bytes.find_first_of("\r\n", pos);
+        const size_t end = std::min(cr.From(pos), lf.From(pos));
         if (end == bytes.npos) {
             Hold(bytes.substr(pos));
             return true;
