@@ -22,7 +22,7 @@ echo "fuzz build: $((SECONDS - start)) s"
 
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The ini harness syncs every file it writes; on a memory file system that costs nothing.
+# The layout harness writes a file for every input; on a memory file system that costs nothing.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

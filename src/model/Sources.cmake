@@ -18,6 +18,7 @@ set(model_common_sources
     platform/ExecutableFolder.cpp
     platform/FileSystem.cpp
     platform/IniFile.cpp
+    platform/IniText.cpp
     platform/InstalledGame.cpp
     platform/IntText.cpp
     platform/Random.cpp
@@ -39,6 +40,7 @@ set(model_posix_sources
     platform/posix/FileStream.cpp
     platform/posix/FolderSeparators.cpp
     platform/posix/InstalledGame.cpp
+    platform/posix/LineEnd.cpp
     platform/posix/Workers.cpp
 )
 
@@ -51,6 +53,7 @@ set(model_win32_sources
     platform/win32/FileStream.cpp
     platform/win32/FolderSeparators.cpp
     platform/win32/InstalledGame.cpp
+    platform/win32/LineEnd.cpp
     platform/win32/WinText.cpp
     platform/win32/Workers.cpp
 )
@@ -68,6 +71,7 @@ set(model_web_sources
     platform/posix/CommandLine.cpp
     platform/posix/FileStream.cpp
     platform/posix/FolderSeparators.cpp
+    platform/posix/LineEnd.cpp
     platform/posix/Workers.cpp
 )
 

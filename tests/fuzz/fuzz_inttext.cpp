@@ -1,84 +1,63 @@
-// The integer text rule, against a reference written here straight from the rule: leading
-// spaces only; one optional sign; then decimal digits within the 32-bit signed range, or "$",
-// "x", "X", "0x" or "0X" and at least one hexadecimal digit, any number of leading zeros and at
-// most eight further digits, taken as a 32-bit two's-complement pattern and negated after "-";
-// nothing may follow. The input is the text. Any difference is a finding, and so is a value that
-// does not come back from its own decimal or hexadecimal text.
+// The integer text rule, against a reference written here from the rule in other terms than the
+// code's: after the leading spaces (not tabs) and one optional sign, the rest must be wholly a
+// decimal number within the 32-bit signed range, or, after "$", "x", "X", "0x" or "0X", wholly a
+// hexadecimal number below 2^32 (any number of leading zeros and at most eight further digits),
+// taken as a 32-bit pattern and negated after "-". The standard library's number conversion reads
+// the digits. The input is the text. Any difference is a finding, and so is a value that does not
+// come back from its own decimal or hexadecimal text.
 
 #include "FuzzSupport.h"
 
 #include "platform/IntText.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
-bool IsDecimalDigit(char c)
+// The whole of digits as a number of the base, if it is one: no sign, no blank, nothing after.
+template <typename T> std::optional<T> WholeNumber(std::string_view digits, int base)
 {
-    return c >= '0' && c <= '9';
-}
-
-bool IsHexDigit(char c)
-{
-    return IsDecimalDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-std::string_view WithoutLeadingZeros(std::string_view digits)
-{
-    while (!digits.empty() && digits.front() == '0')
-        digits.remove_prefix(1);
-    return digits;
+    if (digits.empty() || digits.front() == '-' || digits.front() == '+')
+        return std::nullopt;
+    T value{};
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
 }
 
 std::optional<int32_t> Reference(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+'))
         text.remove_prefix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
 
-    size_t prefix = 0;
+    std::optional<std::string_view> hex;
     if (text.starts_with("0x") || text.starts_with("0X"))
-        prefix = 2;
-    else if (text.starts_with("$") || text.starts_with("x") || text.starts_with("X"))
-        prefix = 1;
-
-    if (prefix > 0) {
-        const std::string_view digits = text.substr(prefix);
-        if (digits.empty())
+        hex = text.substr(2);
+    else if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X'))
+        hex = text.substr(1);
+    if (hex) {
+        // Leading zeros and eight further digits at most: a pattern below 2^32.
+        const std::optional<uint64_t> pattern = WholeNumber<uint64_t>(*hex, 16);
+        if (!pattern || *pattern > 0xFFFFFFFFu)
             return std::nullopt;
-        for (const char c : digits)
-            if (!IsHexDigit(c))
-                return std::nullopt;
-        const std::string_view significant = WithoutLeadingZeros(digits);
-        if (significant.size() > 8)
-            return std::nullopt;
-        const uint32_t pattern =
-            significant.empty()
-                ? 0
-                : static_cast<uint32_t>(std::stoul(std::string(significant), nullptr, 16));
-        // Two's complement: the negation of a pattern is its complement plus one.
-        const uint32_t bits = negative ? ~pattern + 1 : pattern;
+        const uint32_t bits = static_cast<uint32_t>(negative ? (1ull << 32) - *pattern : *pattern);
         int32_t value = 0;
         std::memcpy(&value, &bits, sizeof value);
         return value;
     }
-
-    if (text.empty())
+    const std::optional<int64_t> magnitude = WholeNumber<int64_t>(text, 10);
+    if (!magnitude)
         return std::nullopt;
-    for (const char c : text)
-        if (!IsDecimalDigit(c))
-            return std::nullopt;
-    const std::string_view significant = WithoutLeadingZeros(text);
-    if (significant.size() > 10)
-        return std::nullopt;
-    const int64_t magnitude = significant.empty() ? 0 : std::stoll(std::string(significant));
-    const int64_t value = negative ? -magnitude : magnitude;
+    const int64_t value = negative ? -*magnitude : *magnitude;
     if (value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;
     return static_cast<int32_t>(value);

@@ -25,6 +25,7 @@
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 namespace {
 fs::perms Mode(const fs::path& path)
@@ -735,5 +736,63 @@ TEST_F(IniFileTest, Utf16FileIsReadAndWrittenInItsEncoding)
     WriteBytes(File, odd);
     TIniFile ini(File.string());
     EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), Default);
+}
+
+// UTF-16 bytes without a byte order mark.
+std::string Utf16Unmarked(std::u16string_view text, bool bigEndian)
+{
+    return Utf16Bytes(text, bigEndian).substr(2);
+}
+
+// Files as players and their tools leave them. Each is either read and written back in its own
+// encoding, or, where its encoding cannot be told whole, kept byte for byte and refused.
+struct TMadeFileCase
+{
+    const char* Name;
+    std::string Before;
+    int32_t ExpectedWin; // what "WIN" of "SCORE" reads
+    std::string After;   // after "WIN" = 11; empty: the write is refused
+};
+
+const TMadeFileCase MadeFileCases[] = {
+    {"UTF-16 of an odd length", Utf16Bytes(u"[SCORE]\r\nWIN=5\r\n", false) + "x", Default, ""},
+    {"UTF-16 with a lone surrogate", Utf16Bytes(u"[SCORE]\r\nWIN=5\r\n;\xD800\r\n", true), Default,
+     ""},
+    {"UTF-16 without a mark", Utf16Unmarked(u"; \u6210\u7e3e\r\n[SCORE]\r\nWIN=5\r\n", false), 5,
+     Utf16Unmarked(u"; \u6210\u7e3e\r\n[SCORE]\r\nWIN=11\r\n", false)},
+    {"big-endian UTF-16 without a mark", Utf16Unmarked(u"[SCORE]\nWIN=5", true), 5,
+     Utf16Unmarked(u"[SCORE]\nWIN=11", true)},
+    {"UTF-16 without a mark of an odd length", Utf16Unmarked(u"[SCORE]\nWIN=5\n", false) + "\n",
+     Default, ""},
+    {"a value followed by a NUL", "[SCORE]\r\nWIN=10\0\r\nNOW=2\r\n"s, 10,
+     "[SCORE]\r\nWIN=11\0\r\nNOW=2\r\n"s},
+    {"an end of NULs", "[SCORE]\nNOW=2\nWIN=10"s + std::string(12, '\0'), 10,
+     "[SCORE]\nNOW=2\nWIN=11"s + std::string(12, '\0')},
+    {"UTF-16 with an end of NUL characters", Utf16Bytes(u"[SCORE]\nWIN=10\0\0\0"sv, false), 10,
+     Utf16Bytes(u"[SCORE]\nWIN=11\0\0\0"sv, false)},
+    // The new section after it would make the file look like big-endian UTF-16 without a mark.
+    {"a file of one NUL", "\0"s, Default, ""},
+    // Beyond 32 bits the value breaks the integer rule: it reads as the default, and the game
+    // counts on from 0 over it, as it does over letters.
+    {"a value beyond 32 bits", "[SCORE]\nWIN=99999999999\n", Default, "[SCORE]\nWIN=11\n"},
+};
+
+TEST_F(IniFileTest, FilesPlayersMakeStayReadableAndInOneEncoding)
+{
+    for (const TMadeFileCase& c : MadeFileCases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(File, c.Before);
+        TIniFile ini(File.string());
+        EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), c.ExpectedWin);
+        if (c.After.empty()) {
+            EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 11), Refusal());
+            EXPECT_EQ(ReadBytes(File), c.Before);
+        } else {
+            EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 11), "");
+            EXPECT_EQ(ReadBytes(File), c.After);
+            EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 11);
+        }
+        EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
+    }
 }
 } // namespace

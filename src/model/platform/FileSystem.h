@@ -1,6 +1,6 @@
 #pragma once
 // What the ini file needs from the operating system, and nothing more. The text logic (finding and
-// replacing keys, line ends) is portable and lives in IniFile.cpp; each system implements these
+// replacing keys, line ends) is portable and lives in IniText.cpp; each system implements these
 // functions in a file of its own (platform/posix, platform/win32, platform/web), listed for it by
 // the build.
 //

@@ -1,13 +1,23 @@
 #pragma once
-// The ini file access behind the results file.
+// The ini file access behind the results file: a read, and a transaction of lock, read, apply
+// and replace for a write. The text rules are carried out by platform/IniText.h.
 //
 // Format: "[section]" lines open a section; "key=value" lines inside a section hold values; lines
 // starting with ";" or "#" are comments; anything else is kept but ignored. Section and key names
-// are compared without regard to ASCII letter case, and blanks (spaces, tabs) around names and
-// values are ignored. Only the first section of a name counts, and within it only the first key
-// of a name. A line ends at LF, CRLF or a CR alone; a UTF-8 byte order mark at the start is
-// skipped. A value in matching double or single quotes reads without them. A file in UTF-16 with
-// a byte order mark (either byte order) is read as that text and written back in its encoding.
+// are compared without regard to ASCII letter case, and blanks (spaces, tabs, NULs) around names
+// and values are ignored. Only the first section of a name counts, and within it only the first
+// key of a name. A line ends at LF, CRLF or a CR alone; a UTF-8 byte order mark at the start is
+// skipped. A value in matching double or single quotes reads without them.
+//
+// Encodings: a file in UTF-16 with a byte order mark (either byte order), or without one when its
+// first character is ASCII with a NUL byte beside it, is read as that text and written back in its
+// encoding, with or without the mark as it had it. A file that so looks like UTF-16 but is not
+// whole UTF-16 (an odd length, a lone surrogate) is read as the bytes it holds and is not
+// rewritten: a write fails as for a read-only file, so that no file ever holds two encodings.
+// Anything else is read and written as bytes.
+//
+// A value that breaks the integer text rule (letters, a number beyond 32 bits) reads as the
+// default, and a write of its key replaces it like any other value.
 //
 // Writers of one file, in this process or others, take turns: each write holds the file's lock
 // (platform/FileSystem.h), and an update holds it across several reads and writes.
@@ -27,9 +37,11 @@ class TIniFile
 public:
     // Files larger than this are read in parts, once for all the keys of a read, and are not
     // rewritten: a write fails as for a read-only file. Of such a file only the first
-    // MaxReadBytes are read; a key beyond them counts as missing.
+    // MaxReadBytes are read; a key beyond them counts as missing, and so does a key on a line
+    // longer than MaxLineBytes. Such a file is read as bytes, whatever its encoding.
     static constexpr size_t MaxFileBytes = 16 * 1024 * 1024;
     static constexpr size_t MaxReadBytes = 64 * 1024 * 1024;
+    static constexpr size_t MaxLineBytes = 64 * 1024;
 
     // Opens nothing; every read and write goes to the file on its own.
     explicit TIniFile(std::string fileName);

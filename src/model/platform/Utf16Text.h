@@ -1,20 +1,35 @@
 #pragma once
-// Files in UTF-16 with a byte order mark, as Windows Notepad saves "Unicode": their text in
-// UTF-8 for the ini logic, and back.
+// Files in UTF-16, as Windows Notepad saves "Unicode" and some tools save without a byte order
+// mark: their text in UTF-8 for the ini logic, and back.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-enum class TTextEncoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
+enum class TTextEncoding {
+    Bytes,             // ASCII, UTF-8, a local code page: the bytes as they stand
+    Utf16LittleEndian, // with its byte order mark
+    Utf16BigEndian,
+    Utf16LittleEndianUnmarked, // without one, told by the NUL beside its first character
+    Utf16BigEndianUnmarked,
+    Undecided, // looks like UTF-16 but is not whole UTF-16: the bytes as they stand
+};
 
-// The encoding that a file's first bytes announce: UTF-16 for its byte order marks, otherwise
-// the bytes as they stand (ASCII, UTF-8, a local code page).
-TTextEncoding EncodingOf(std::string_view bytes);
+struct TFileText
+{
+    std::string Text;
+    TTextEncoding Encoding;
+};
 
-// The UTF-16 text after its byte order mark, in UTF-8; none when it is not whole UTF-16 (an odd
-// length, a lone surrogate), which would not come back the same.
-std::optional<std::string> DecodeUtf16(std::string_view bytes, TTextEncoding encoding);
+// A file's bytes as text. UTF-16 is announced by its byte order mark, or, without one, by a first
+// character that is ASCII other than NUL with a NUL byte beside it; it is then decoded whole (the
+// mark is not part of the text). UTF-16 that does not decode whole (an odd length, a lone
+// surrogate) would not come back the same: it stays as bytes and is Undecided. Anything else is
+// Bytes.
+TFileText DecodeFileText(std::string bytes);
 
-// UTF-8 text as UTF-16 with its byte order mark.
-std::string EncodeUtf16(std::string_view text, TTextEncoding encoding);
+// Text in the encoding it was read from, with the byte order mark it had. None for Undecided,
+// for UTF-16 whose text is not well-formed UTF-8 (a name of other bytes put into it), and where
+// the bytes would read as another encoding (a NUL put after an ASCII character at the start of a
+// file of bytes), so that what is written reads back as written.
+std::optional<std::string> EncodeFileText(std::string_view text, TTextEncoding encoding);

@@ -1,0 +1,6 @@
+#include "platform/LineEnd.h"
+
+std::string_view SystemLineEnd()
+{
+    return "\n";
+}
