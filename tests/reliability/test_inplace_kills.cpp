@@ -1,6 +1,7 @@
 // A write in place (a file with two names here) killed at every step: a child makes one write
-// under ptrace, stopped at the entry and at the exit of each of its system calls, and is killed
-// at the n-th stop, for every n until the write ends by itself. After each kill a reader that
+// under ptrace, stopped before and after each of its system calls that change a file, a folder
+// or a lock (those that only read change nothing that a kill could leave), and is killed at the
+// n-th stop, for every n until the write ends by itself. After each kill a reader that
 // takes no lock sees the whole old or the whole new text, and so does the next writer, which
 // leaves nothing beside the file but the lock file.
 
@@ -10,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +33,8 @@ struct TInPlaceCase
     const char* Name;
     std::string Before;
     std::vector<TIniFile::TKeyValue> Write;
+    // Kills at every Stride-th stop: each run of the large file moves many megabytes.
+    int Stride;
 };
 
 const std::string Results = "[SCORE]\nWIN=41\nLOSE=17\nWSTREAK=6\nLSTREAK=4\nNOW=-10\n";
@@ -34,9 +42,9 @@ const std::string Results = "[SCORE]\nWIN=41\nLOSE=17\nWSTREAK=6\nLSTREAK=4\nNOW
 const std::string LargeComment = "; " + std::string(2 * 1024 * 1024, 'x') + "\n";
 
 const TInPlaceCase InPlaceCases[] = {
-    {"TextShrinks", Results, {{"LOSE", 18}, {"LSTREAK", 11}, {"NOW", 1}}},
-    {"TextGrows", "[SCORE]\nWIN=9\nNOW=1\n", {{"WIN", 10}, {"WSTREAK", 10}, {"NOW", -1}}},
-    {"TwoMebibyteFile", LargeComment + Results, {{"WIN", 42}, {"NOW", 1}}},
+    {"TextShrinks", Results, {{"LOSE", 18}, {"LSTREAK", 11}, {"NOW", 1}}, 1},
+    {"TextGrows", "[SCORE]\nWIN=9\nNOW=1\n", {{"WIN", 10}, {"WSTREAK", 10}, {"NOW", -1}}, 1},
+    {"TwoMebibyteFile", LargeComment + Results, {{"WIN", 42}, {"NOW", 1}}, 11},
 };
 
 void PrintTo(const TInPlaceCase& c, std::ostream* out)
@@ -81,11 +89,44 @@ protected:
         return names;
     }
 
-    TScratchFolder Folder{fs::temp_directory_path() /
-                          ("poramina-inplace-" + std::to_string(getpid()))};
+    // In memory where the machine has such a folder: a kill, not a power cut, is tested here,
+    // and the hundreds of writes then take no time flushing to a disk.
+    static fs::path Base()
+    {
+        std::error_code error;
+        return fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm")
+                                                   : fs::temp_directory_path();
+    }
+
+    TScratchFolder Folder{Base() / ("poramina-inplace-" + std::to_string(getpid()))};
     fs::path File;
     fs::path Link;
 };
+
+// The system calls after which a killed writer may have left something changed.
+const int ChangingCalls[] = {
+    SYS_open,      SYS_openat,   SYS_creat, SYS_write,     SYS_writev, SYS_pwrite64,
+    SYS_ftruncate, SYS_truncate, SYS_fsync, SYS_fdatasync, SYS_unlink, SYS_unlinkat,
+    SYS_rename,    SYS_renameat, SYS_link,  SYS_linkat,    SYS_fchmod, SYS_fchown,
+    SYS_fsetxattr, SYS_close,    SYS_fcntl, SYS_flock,     SYS_mkdir,  SYS_renameat2,
+};
+
+// A filter that hands each of ChangingCalls to the tracer and lets every other call through.
+bool StopAtChangingCalls()
+{
+    constexpr size_t Count = std::size(ChangingCalls);
+    std::vector<sock_filter> program{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (size_t i = 0; i < Count; ++i)
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K,
+                                   static_cast<uint32_t>(ChangingCalls[i]),
+                                   static_cast<uint8_t>(Count - i), 0));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
 
 // The child: stops for its tracer, makes the write, ends.
 [[noreturn]] void WriteTraced(const fs::path& file, const TInPlaceCase& c)
@@ -93,6 +134,8 @@ protected:
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
         _exit(5);
     raise(SIGSTOP);
+    if (!StopAtChangingCalls())
+        _exit(6);
     try {
         TIniFile(file.string()).WriteIntegers("SCORE", c.Write);
     } catch (...) {
@@ -103,7 +146,8 @@ protected:
 
 enum class TRun { Killed, Finished, Failed };
 
-// Runs the write and kills it at its stop number Stops; Finished when it ended before.
+// Runs the write and kills it at its stop number Stops: before a changing call when even,
+// after one when odd. Finished when it ended before.
 TRun RunUntilStop(const fs::path& file, const TInPlaceCase& c, int stops)
 {
     const pid_t pid = fork();
@@ -114,12 +158,17 @@ TRun RunUntilStop(const fs::path& file, const TInPlaceCase& c, int stops)
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
         return TRun::Failed;
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+           PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACESECCOMP | PTRACE_O_EXITKILL);
     for (int stop = 0; stop < stops; ++stop) {
-        if (ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr) != 0 || waitpid(pid, &status, 0) != pid)
+        // From a filter's stop, PTRACE_SYSCALL stops again when the call returns.
+        const auto request = stop % 2 == 0 ? PTRACE_CONT : PTRACE_SYSCALL;
+        if (ptrace(request, pid, nullptr, nullptr) != 0 || waitpid(pid, &status, 0) != pid)
             return TRun::Failed;
         if (WIFEXITED(status))
             return WEXITSTATUS(status) == 0 ? TRun::Finished : TRun::Failed;
+        if (!WIFSTOPPED(status))
+            return TRun::Failed;
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
@@ -146,7 +195,7 @@ TEST_P(InPlaceKills, EveryStepLeavesTheWholeOldOrTheWholeNewText)
 
     int kills = 0;
     int sawNew = 0;
-    for (int stops = 0;; ++stops) {
+    for (int stops = 0;; stops += c.Stride) {
         SCOPED_TRACE("killed at stop " + std::to_string(stops));
         Reset(c.Before);
         const TRun run = RunUntilStop(File, c, stops);
@@ -170,9 +219,9 @@ TEST_P(InPlaceKills, EveryStepLeavesTheWholeOldOrTheWholeNewText)
         for (const std::string& name : Beside())
             EXPECT_EQ(name, ".score.ini.lock") << "left beside the file";
     }
-    std::printf("[ figures  ] %s: killed at %d stops, the new text seen after %d of them\n",
-                c.Name, kills, sawNew);
-    EXPECT_GT(kills, 20);
+    std::printf("[ figures  ] %s: killed at %d stops, the new text seen after %d of them\n", c.Name,
+                kills, sawNew);
+    EXPECT_GT(kills * c.Stride, 40);
     EXPECT_GT(sawNew, 0);
     EXPECT_LT(sawNew, kills);
 }

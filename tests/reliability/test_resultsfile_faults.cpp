@@ -398,10 +398,10 @@ INSTANTIATE_TEST_SUITE_P(Shared, SharedFolder, ::testing::ValuesIn(SharedFolders
 struct TForeignJournal
 {
     const char* Name;
-    mode_t FileMode;      // of the file, which root owns
+    mode_t FileMode;       // of the file, which root owns
     std::string JournalOf; // the old content in the journal
-    bool Torn;            // the journal is cut short
-    bool Applied;         // the stranger's write is finished before the player's
+    bool Torn;             // the journal is cut short
+    bool Applied;          // the stranger's write is finished before the player's
 };
 
 std::string WithKeepTwo(std::string text)

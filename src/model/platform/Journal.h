@@ -28,9 +28,9 @@ std::optional<TJournal> Decode(std::string_view Bytes);
 
 // What the data file holds, measured against a journal.
 enum class TFileState {
-    New,     // the write is done
+    New,        // the write is done
     Unfinished, // the old content, or a write of the new one that stopped part way
-    Other,   // neither: the journal is older than what the file holds and is not applied
+    Other,      // neither: the journal is older than what the file holds and is not applied
 };
 // A write that stopped part way leaves every byte as the old or the new content has it at that
 // place, or zero where a block never reached the disk, and a length up to the longer of the two.

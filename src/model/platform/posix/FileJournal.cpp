@@ -130,8 +130,8 @@ bool PosixJournal::FinishUnfinishedWrites(const std::string& Path)
     for (const Journal::TFound& found : Find(Path, file)) {
         const std::optional<Journal::TJournal> journal = Journal::Decode(found.Bytes);
         const bool unfinished =
-            found.Trusted && journal && Journal::StateOf(content, *journal) ==
-                                            Journal::TFileState::Unfinished;
+            found.Trusted && journal &&
+            Journal::StateOf(content, *journal) == Journal::TFileState::Unfinished;
         if (unfinished) {
             if (!Redo(Path, journal->New))
                 return false;

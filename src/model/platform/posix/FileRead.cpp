@@ -93,8 +93,8 @@ FileSystem::TReadResult FileSystem::ReadWholeFile(const std::string& Path, size_
         };
         const bool opened = fstat(fd, &before) == 0;
         std::vector<Journal::TFound> journals = PosixJournal::Find(Path, before);
-        const TReadResult result = opened ? ReadOpenFile(fd, MaxBytes, Content)
-                                          : TReadResult::Unreadable;
+        const TReadResult result =
+            opened ? ReadOpenFile(fd, MaxBytes, Content) : TReadResult::Unreadable;
         const bool steady = fstat(fd, &after) == 0 && SameVersion(before, after);
         close(fd);
         if (result != TReadResult::Read)
