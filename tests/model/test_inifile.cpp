@@ -693,6 +693,39 @@ TEST_F(IniFileTest, ExtendedAttributesOfTheFileAreKept)
 }
 #endif
 
+// A disk that fills up at any byte of a write in place (a file with two names) leaves the file
+// byte for byte as it was, and nothing beside it.
+TEST_F(IniFileTest, FullDiskDuringAWriteInPlaceLeavesTheFileAsItWas)
+{
+    const std::string before = "[SCORE]\r\nWIN=7\r\nLOSE=12\r\nNOW=-10\r\n";
+    WriteBytes(File, before);
+    const fs::path other = Folder / "other.ini";
+    std::error_code error;
+    fs::create_hard_link(File, other, error);
+    if (error)
+        GTEST_SKIP() << "no hard links here: " << error.message();
+    const TIniFile::TKeyValue results[] = {{"LOSE", 13}, {"NOW", 1}, {"LSTREAK", 10}};
+    const std::vector<std::string> entries = Entries();
+    int refused = 0;
+    for (int64_t budget = 0;; ++budget) {
+        SCOPED_TRACE("room for " + std::to_string(budget) + " bytes");
+        IniFileTestHooks::failWriteAfterBytes = budget;
+        try {
+            TIniFile(File.string()).WriteIntegers("SCORE", results);
+            break;
+        } catch (const EIniFileError&) {
+            ++refused;
+        }
+        ASSERT_EQ(ReadBytes(File), before);
+        ASSERT_EQ(Entries(), entries);
+    }
+    IniFileTestHooks::failWriteAfterBytes = -1;
+    EXPECT_EQ(ReadBytes(other), "[SCORE]\r\nWIN=7\r\nLOSE=13\r\nNOW=1\r\nLSTREAK=10\r\n");
+    EXPECT_EQ(Entries(), entries);
+    // The journal and then the file itself ran out of room along the way.
+    EXPECT_GT(refused, static_cast<int>(2 * before.size()));
+}
+
 // UTF-16 bytes with the byte order mark, from a UTF-16 literal.
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian)
 {

@@ -135,23 +135,32 @@ std::wstring FolderOf(const std::wstring& path)
     const size_t separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
 }
-// The owner that a file this process makes gets: a replacement of the file would have it.
-bool IsOwnerOfNewFiles(PSID owner)
+// This user, or the owner that a file this process makes gets (for an administrator the
+// administrators' group): a replacement of the file would be owned as the file is.
+bool IsOwnedAsNewFiles(PSID owner)
 {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return true;
-    DWORD size = 0;
-    GetTokenInformation(token, TokenOwner, nullptr, 0, &size);
-    std::string buffer(size, '\0');
-    const bool known =
-        size > 0 && GetTokenInformation(token, TokenOwner, buffer.data(), size, &size);
+    const auto matches = [token, owner](TOKEN_INFORMATION_CLASS what) {
+        DWORD size = 0;
+        GetTokenInformation(token, what, nullptr, 0, &size);
+        std::string buffer(size, '\0');
+        if (size == 0 || !GetTokenInformation(token, what, buffer.data(), size, &size))
+            return true;
+        const PSID sid = what == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                           : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+        return EqualSid(owner, sid) != 0;
+    };
+    const bool same = matches(TokenUser) || matches(TokenOwner);
     CloseHandle(token);
-    return !known || EqualSid(owner, reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner);
+    return same;
 }
 
-// An access list set on the file itself: one that is protected from the folder's, or that has
-// an entry of its own. A new file would take the folder's instead.
+// An access list set on the file itself: one protected from the folder's, or one with entries
+// of its own beside those it takes from the folder. A list made only of entries of its own is
+// what a file gets where the folder passes nothing on, which a new file would get as well (and
+// what Wine shows for every file whose list was never set).
 bool HasOwnAccessList(PSECURITY_DESCRIPTOR descriptor, PACL list)
 {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
@@ -159,12 +168,17 @@ bool HasOwnAccessList(PSECURITY_DESCRIPTOR descriptor, PACL list)
     if (GetSecurityDescriptorControl(descriptor, &control, &revision) &&
         (control & SE_DACL_PROTECTED))
         return true;
+    bool inherited = false;
+    bool own = false;
     for (DWORD i = 0; list && i < list->AceCount; ++i) {
         void* entry = nullptr;
-        if (GetAce(list, i, &entry) && !(static_cast<ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE))
-            return true;
+        if (!GetAce(list, i, &entry))
+            continue;
+        const bool fromFolder = static_cast<ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE;
+        inherited = inherited || fromFolder;
+        own = own || !fromFolder;
     }
-    return false;
+    return inherited && own;
 }
 
 // A replacement would be another file: the other names of a file with several would keep the
@@ -187,7 +201,7 @@ bool MustStayTheSameFile(const std::wstring& path)
                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
                         &list, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
-    const bool stays = (owner && !IsOwnerOfNewFiles(owner)) || HasOwnAccessList(descriptor, list);
+    const bool stays = (owner && !IsOwnedAsNewFiles(owner)) || HasOwnAccessList(descriptor, list);
     LocalFree(descriptor);
     return stays;
 }
