@@ -109,6 +109,12 @@ bool CanReplace(const std::string& Path);
 // the journal left alone no longer fits the file once a newer content is in it. What stays open:
 // a journal that nobody may clear is applied again if the file is ever back at exactly the
 // journal's old content and a user who trusts it writes next.
+// On Windows a file written in place is one with several names, one whose owner is neither
+// this user nor the owner that this process gives new files, or one with an access list of its
+// own (protected from the folder's, or with entries of its own beside the folder's; Wine
+// synthesizes a list of entries of the file's own from the host's mode bits for every file, which
+// thus counts as none, and shows a file of another host user as owned by another account).
+// Windows journals take the folder's access list, and every whole journal counts as trusted.
 // The caller holds LockFile(Path), which makes the fixed temporary and journal names safe.
 // Writes honour FileSystemTestHooks::failWriteAfterBytes.
 bool ReplaceFile(const std::string& Path, std::string_view Content);
