@@ -1,6 +1,7 @@
 #include "Files.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/Journal.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,26 @@ TEST_F(IniFileTest, RefusalNamesTheFullPathOfARelativeName)
     const fs::path expected = fs::current_path() / "score.ini";
     fs::current_path(previous);
     EXPECT_EQ(message, expected.string() + " に書き込めません");
+}
+
+// A write in place that a kill cut short, with its whole journal beside the file: readers see
+// the new content, also by a relative name, and the next writer finishes the write first and
+// leaves no journal behind.
+TEST_F(IniFileTest, UnfinishedWriteInPlaceIsSeenWholeAndFinishedByTheNextWriter)
+{
+    const std::string old = "[SCORE]\nWIN=12\nNOW=-10\n";
+    const std::string written = "[SCORE]\nWIN=13\nNOW=1\n";
+    // The first bytes of the new text over the old: WIN of the new, NOW of the old.
+    WriteBytes(File, written.substr(0, 14) + old.substr(14));
+    WriteBytes(Folder / ".score.ini.journal", Journal::Encode(old, written));
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder);
+    const int32_t now = TIniFile("score.ini").ReadInteger("SCORE", "NOW", -99);
+    fs::current_path(previous);
+    EXPECT_EQ(now, 1);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 14);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=14\nNOW=1\n");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
 }
 
 #ifdef _WIN32

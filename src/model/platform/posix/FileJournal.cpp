@@ -94,7 +94,8 @@ std::vector<Journal::TFound> PosixJournal::Find(const std::string& Path, const s
     const std::string journalName = journal.filename().string();
     std::vector<Journal::TFound> found;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(journal.parent_path(), error)) {
+    const fs::path folder = journal.has_parent_path() ? journal.parent_path() : fs::path(".");
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         Journal::TFound one;
         if (IsJournalOf(name, journalName) && ReadJournal(entry.path().string(), File, one))
