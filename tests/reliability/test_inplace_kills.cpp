@@ -44,7 +44,7 @@ const std::string LargeComment = "; " + std::string(2 * 1024 * 1024, 'x') + "\n"
 const TInPlaceCase InPlaceCases[] = {
     {"TextShrinks", Results, {{"LOSE", 18}, {"LSTREAK", 11}, {"NOW", 1}}, 1},
     {"TextGrows", "[SCORE]\nWIN=9\nNOW=1\n", {{"WIN", 10}, {"WSTREAK", 10}, {"NOW", -1}}, 1},
-    {"TwoMebibyteFile", LargeComment + Results, {{"WIN", 42}, {"NOW", 1}}, 11},
+    {"TwoMebibyteFile", LargeComment + Results, {{"WIN", 42}, {"NOW", 1}}, 5},
 };
 
 void PrintTo(const TInPlaceCase& c, std::ostream* out)

@@ -93,6 +93,12 @@ std::vector<Journal::TFound> PosixJournal::Find(const std::string& Path, const s
     const fs::path journal = FileSystem::JournalFileName(Path);
     const std::string journalName = journal.filename().string();
     std::vector<Journal::TFound> found;
+    // A journal of a writer's own name is made only while one lies under the fixed name.
+    struct stat fixed
+    {
+    };
+    if (lstat(journal.c_str(), &fixed) != 0 && errno == ENOENT)
+        return found;
     std::error_code error;
     const fs::path folder = journal.has_parent_path() ? journal.parent_path() : fs::path(".");
     for (const auto& entry : fs::directory_iterator(folder, error)) {

@@ -14,7 +14,8 @@ namespace PosixJournal {
 // writer's own name beside it ("<journal name>.<pid>-<n>"), each read whole. A journal is
 // trusted when its owner may write the file File describes: this user, root, the file's owner,
 // anyone where the file is writable by all, a member of the file's group where the group may
-// write it.
+// write it. Nothing is looked for when nothing lies under JournalFileName(Path): journals of a
+// writer's own name are made only while it is taken.
 std::vector<Journal::TFound> Find(const std::string& Path, const struct stat& File);
 
 // Removes the journal or, where the folder does not let this user remove it (another user's
