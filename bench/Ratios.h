@@ -11,7 +11,8 @@ struct TRatioTarget
     std::string Numerator; // benchmark names as registered
     std::string Denominator;
     double Bound = 1;
-    bool AtMost = true; // false: the ratio must be at least Bound
+    bool AtMost = true;     // false: the ratio must be at least Bound
+    bool WallClock = false; // the real time of both: work that runs in other processes
 };
 
 // Returns true, so that a file can register at namespace scope.

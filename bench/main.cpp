@@ -15,7 +15,7 @@ std::vector<TRatioTarget>& Targets()
     return targets;
 }
 
-// The console table as usual, noting each benchmark's CPU time per iteration on the way.
+// The console table as usual, noting each benchmark's CPU and real time per iteration on the way.
 class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -29,22 +29,28 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
                 continue;
             TTotal& total = FTotals[run.run_name.function_name];
-            total.Seconds += run.cpu_accumulated_time;
+            total.CpuSeconds += run.cpu_accumulated_time;
+            total.RealSeconds += run.real_accumulated_time;
             total.Iterations += static_cast<double>(run.iterations);
         }
     }
 
-    // Seconds of CPU time per iteration, or a negative number for a benchmark that did not run.
-    double PerIteration(const std::string& Name) const
+    // Seconds of CPU time, or of real time, per iteration, or a negative number for a benchmark
+    // that did not run.
+    double PerIteration(const std::string& Name, bool WallClock) const
     {
         const auto found = FTotals.find(Name);
-        return found == FTotals.end() ? -1 : found->second.Seconds / found->second.Iterations;
+        if (found == FTotals.end())
+            return -1;
+        const TTotal& total = found->second;
+        return (WallClock ? total.RealSeconds : total.CpuSeconds) / total.Iterations;
     }
 
 private:
     struct TTotal
     {
-        double Seconds = 0;
+        double CpuSeconds = 0;
+        double RealSeconds = 0;
         double Iterations = 0;
     };
     std::map<std::string, TTotal> FTotals;
@@ -54,10 +60,11 @@ private:
 bool PrintRatios(const TRatioReporter& reporter)
 {
     bool allMet = true;
-    std::printf("\nRatios of CPU time per iteration, measured in this run:\n");
+    std::printf("\nRatios of CPU time per iteration (real time where marked), measured in this "
+                "run:\n");
     for (const TRatioTarget& t : Targets()) {
-        const double numerator = reporter.PerIteration(t.Numerator);
-        const double denominator = reporter.PerIteration(t.Denominator);
+        const double numerator = reporter.PerIteration(t.Numerator, t.WallClock);
+        const double denominator = reporter.PerIteration(t.Denominator, t.WallClock);
         if (numerator < 0 || denominator <= 0) {
             std::printf("  %-28s not measured (%s and %s must both run)\n", t.What.c_str(),
                         t.Numerator.c_str(), t.Denominator.c_str());
@@ -66,8 +73,9 @@ bool PrintRatios(const TRatioReporter& reporter)
         const double ratio = numerator / denominator;
         const bool met = t.AtMost ? ratio <= t.Bound : ratio >= t.Bound;
         allMet = allMet && met;
-        std::printf("  %-28s %8.2f   target %s %g   %s\n", t.What.c_str(), ratio,
-                    t.AtMost ? "at most" : "at least", t.Bound, met ? "met" : "MISSED");
+        std::printf("  %-28s %8.2f   target %s %g   %s%s\n", t.What.c_str(), ratio,
+                    t.AtMost ? "at most" : "at least", t.Bound, met ? "met" : "MISSED",
+                    t.WallClock ? "   (real time)" : "");
     }
     return allMet;
 }

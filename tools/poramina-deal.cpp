@@ -12,6 +12,7 @@
 #include "Version.h"
 #include "platform/CommandLine.h"
 #include "platform/FileStream.h"
+#include "platform/Workers.h"
 #include "poramina.h"
 
 #include <charconv>
@@ -105,7 +106,7 @@ int CheckDeals(const std::string& layoutFile, const std::string& firstText,
     const TLayout layout = LoadLayout(layoutFile);
 
     const auto start = std::chrono::steady_clock::now();
-    const TCheckResult result = CheckDealRange(layout, first, last, 2);
+    const TCheckResult result = CheckDealRange(layout, first, last, Workers::ProcessorCount());
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     for (int32_t number : result.FirstFailures)

@@ -3,15 +3,14 @@
 #include "LayoutCheck.h"
 #include "LayoutDeal.h"
 #include "platform/Assert.h"
+#include "platform/Workers.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <utility>
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace {
 constexpr size_t MaxReportedFailures = 10;
@@ -27,31 +26,22 @@ template <typename TPairAt, typename TKindOf>
 bool ReplaySlots(const TSlotLayout& slots, size_t pairCount, TPairAt pairAt, TKindOf kindOf)
 {
     const int32_t slotCount = slots.SlotCount();
+    // A tile is free while its counters let it be. A tile that leaves was free, with nothing on
+    // it; the top counter it is given then keeps it from being free again.
     TBlockers blockers = slots.BlockersAtStart();
-    std::array<bool, MaxSlots> present{};
-    std::array<bool, MaxSlots> free{};
-    for (int32_t slot = 0; slot < slotCount; ++slot) {
-        present[static_cast<size_t>(slot)] = true;
-        free[static_cast<size_t>(slot)] = slots.FreeAtStart().Contains(slot);
-    }
-    // Tiles only leave, so a tile that is free stays free, and one that is not may become free
-    // each time a counter of its drops.
+    auto isFree = [&](int32_t slot) { return IsUnblocked(blockers[static_cast<size_t>(slot)]); };
     auto leave = [&](int32_t slot) {
-        present[static_cast<size_t>(slot)] = false;
-        free[static_cast<size_t>(slot)] = false;
+        blockers[static_cast<size_t>(slot)] += BlockedForGood << TopShift;
         const TDependent* end = slots.DependentsEnd(slot);
-        for (const TDependent* at = slots.DependentsBegin(slot); at != end; ++at) {
-            const TDependent d = *at;
-            blockers[d.Slot] -= 1U << d.Shift;
-            free[d.Slot] = present[d.Slot] && IsUnblocked(blockers[d.Slot]);
-        }
+        for (const TDependent* at = slots.DependentsBegin(slot); at != end; ++at)
+            blockers[at->Slot] -= 1U << at->Shift;
     };
 
     int32_t left = slotCount;
     for (size_t i = 0; i < pairCount; ++i) {
         const auto [a, b] = pairAt(i);
-        if (a == NoSlot || b == NoSlot || a == b || !free[static_cast<size_t>(a)] ||
-            !free[static_cast<size_t>(b)] || kindOf(a) != kindOf(b))
+        if (a == NoSlot || b == NoSlot || a == b || !isFree(a) || !isFree(b) ||
+            kindOf(a) != kindOf(b))
             return false;
         leave(a);
         leave(b);
@@ -122,7 +112,8 @@ TCheckResult CheckNumbers(const TLayout& layout, int32_t first, int32_t last, in
     return result;
 }
 
-// The share of one worker adds up in the total, its first failures after the earlier workers'.
+// The share of one worker adds up in the total. Its first failures join the others' and are put
+// in order in the end by NameFirstFailures.
 void AddShare(TCheckResult& total, const TCheckResult& share)
 {
     total.Checked += share.Checked;
@@ -134,108 +125,83 @@ void AddShare(TCheckResult& total, const TCheckResult& share)
         total.MostAttempts = share.MostAttempts;
         total.MostAttemptsNumber = share.MostAttemptsNumber;
     }
-    for (int32_t number : share.FirstFailures)
-        if (total.FirstFailures.size() < MaxReportedFailures)
-            total.FirstFailures.push_back(number);
+    total.FirstFailures.insert(total.FirstFailures.end(), share.FirstFailures.begin(),
+                               share.FirstFailures.end());
 }
 
-#ifdef _WIN32
-// Windows has no fork, and the generator's one state keeps the shares from running on threads:
-// they run one after another, in the workers' order, so the result is the same as elsewhere.
-TCheckResult CheckShares(const TLayout& layout, int32_t first, int32_t last, int workers)
+// Each share holds its own first failures, so the first of all are among them.
+void NameFirstFailures(TCheckResult& total)
 {
-    TCheckResult total;
-    for (int w = 0; w < workers && int64_t{first} + w <= last; ++w)
-        AddShare(total, CheckNumbers(layout, first + w, last, workers));
-    return total;
+    std::sort(total.FirstFailures.begin(), total.FirstFailures.end());
+    if (total.FirstFailures.size() > MaxReportedFailures)
+        total.FirstFailures.resize(MaxReportedFailures);
 }
-#else
-// The generator has one state for the whole process, so parallel deals need processes of their
-// own. Each worker sends back its counts and its first failures through a pipe.
-struct WorkerReport
+
+// What a share sends back from its worker: its result with the failures in a fixed array, so
+// that the bytes of the record are all there is to it.
+struct TShareReport
 {
-    int64_t checked = 0;
-    int64_t failed = 0;
-    int32_t mostAttempts = 0;
-    int32_t mostAttemptsNumber = 0;
-    int32_t failures[MaxReportedFailures] = {};
-    int32_t failureCount = 0;
+    int64_t Checked = 0; // -1: the share stopped on an exception
+    int64_t Failed = 0;
+    int32_t MostAttempts = 0;
+    int32_t MostAttemptsNumber = 0;
+    int32_t Failures[MaxReportedFailures] = {};
+    int32_t FailureCount = 0;
 };
 
-bool ReadAll(int fd, void* buffer, size_t size)
+std::string CheckShare(const TLayout& layout, int32_t first, int32_t last, int step)
 {
-    auto* bytes = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t got = read(fd, bytes, size);
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-[[noreturn]] void RunWorker(int fd, const TLayout& layout, int32_t first, int32_t last, int step)
-{
-    WorkerReport report;
+    TShareReport report;
     try {
         const TCheckResult result = CheckNumbers(layout, first, last, step);
-        report.checked = result.Checked;
-        report.failed = result.Failed;
-        report.mostAttempts = result.MostAttempts;
-        report.mostAttemptsNumber = result.MostAttemptsNumber;
+        report.Checked = result.Checked;
+        report.Failed = result.Failed;
+        report.MostAttempts = result.MostAttempts;
+        report.MostAttemptsNumber = result.MostAttemptsNumber;
         for (int32_t number : result.FirstFailures)
-            report.failures[report.failureCount++] = number;
+            report.Failures[report.FailureCount++] = number;
     } catch (const std::exception&) {
-        report.checked = -1;
+        report.Checked = -1;
     }
-    const bool sent = write(fd, &report, sizeof(report)) == static_cast<ssize_t>(sizeof(report));
-    _exit(sent ? 0 : 1);
+    return std::string(reinterpret_cast<const char*>(&report), sizeof report);
 }
 
+// The share's result, or nullopt for a worker that died or stopped.
+std::optional<TCheckResult> ShareResult(const std::optional<std::string>& sent)
+{
+    TShareReport report;
+    if (!sent || sent->size() != sizeof report)
+        return std::nullopt;
+    std::memcpy(&report, sent->data(), sizeof report);
+    if (report.Checked < 0 || report.FailureCount < 0 ||
+        report.FailureCount > static_cast<int32_t>(MaxReportedFailures))
+        return std::nullopt;
+    TCheckResult result;
+    result.Checked = report.Checked;
+    result.Failed = report.Failed;
+    result.MostAttempts = report.MostAttempts;
+    result.MostAttemptsNumber = report.MostAttemptsNumber;
+    result.FirstFailures.assign(report.Failures, report.Failures + report.FailureCount);
+    return result;
+}
+
+// Worker w takes the numbers First + w, First + w + Workers, ...: neighbouring numbers cost about
+// the same, so the shares end together.
 TCheckResult CheckShares(const TLayout& layout, int32_t first, int32_t last, int workers)
 {
-    std::fflush(nullptr);
-    std::vector<std::pair<pid_t, int>> children;
-    for (int w = 0; w < workers && int64_t{first} + w <= last; ++w) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            break;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            RunWorker(fds[1], layout, first + w, last, workers);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            break;
-        }
-        children.emplace_back(pid, fds[0]);
-    }
-
+    const int shares = static_cast<int>(std::min<int64_t>(workers, int64_t{last} - first + 1));
+    const auto sent = Workers::RunShares(
+        shares, [&](int w) { return CheckShare(layout, first + w, last, workers); });
     TCheckResult total;
-    for (auto [pid, fd] : children) {
-        WorkerReport report;
-        const bool ok = ReadAll(fd, &report, sizeof(report)) && report.checked >= 0;
-        close(fd);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!ok) {
+    for (const auto& share : sent) {
+        if (const auto result = ShareResult(share))
+            AddShare(total, *result);
+        else
             total.Failed += 1; // a worker that died proves nothing about its numbers
-            continue;
-        }
-        TCheckResult share;
-        share.Checked = report.checked;
-        share.Failed = report.failed;
-        share.MostAttempts = report.mostAttempts;
-        share.MostAttemptsNumber = report.mostAttemptsNumber;
-        share.FirstFailures.assign(report.failures, report.failures + report.failureCount);
-        AddShare(total, share);
     }
+    NameFirstFailures(total);
     return total;
 }
-#endif
 } // namespace
 
 TLayout TLayout::FromFile(const std::string& FileName)

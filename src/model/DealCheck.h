@@ -39,6 +39,7 @@ struct TCheckResult
 };
 
 // Deals the numbers First to Last with Deal's engine and replays them the way ReplayDealFast
-// does, spread over Workers processes; on Windows the workers' shares are taken in turn in this
-// process, which gives the same result.
+// does, in Workers shares that run side by side where the system can (Workers::RunShares). The
+// result is the same for any number of workers, but for a worker that dies: it counts as one
+// failure more.
 TCheckResult CheckDealRange(const TLayout& Layout, int32_t First, int32_t Last, int Workers);

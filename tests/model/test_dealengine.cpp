@@ -391,22 +391,33 @@ TEST(FastReplay, WantsABoardJustDealt)
     EXPECT_THROW(ReplayDealFast(slots, board, trace), EAssertionFailed);
 }
 
-TEST(CheckDealRange, ChecksEveryNumber)
+TEST(CheckDealRange, GivesTheSameResultForAnyNumberOfWorkers)
 {
-    const TLayout dragon = TLayout::FromFile(LayoutFile());
-    for (int workers : {1, 2}) {
-        const TCheckResult result = CheckDealRange(dragon, 1, 3001, workers);
-        EXPECT_EQ(result.Checked, 3001) << workers;
-        EXPECT_EQ(result.Failed, 0) << workers;
-        EXPECT_TRUE(result.FirstFailures.empty()) << workers;
-    }
-
     // A layout that Deal refuses fails every number.
     std::vector<TXYZ> rowZero = FlatAnchors();
     rowZero[0] = TXYZ(2, 0, 2);
     const TLayout refused{SlotCells(rowZero), TileCount};
-    const TCheckResult result = CheckDealRange(refused, 1, 50, 2);
-    EXPECT_EQ(result.Checked, 50);
-    EXPECT_EQ(result.Failed, 50);
-    EXPECT_EQ(result.FirstFailures.size(), 10u);
+    const TLayout dragon = TLayout::FromFile(LayoutFile());
+    const std::vector<int32_t> firstTen{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    struct TCase
+    {
+        const TLayout& Layout;
+        int32_t Last;
+        int64_t Failed;
+        std::vector<int32_t> FirstFailures;
+    };
+    for (const TCase& c : {TCase{dragon, 3001, 0, {}}, TCase{refused, 50, 50, firstTen}}) {
+        const TCheckResult alone = CheckDealRange(c.Layout, 1, c.Last, 1);
+        EXPECT_EQ(alone.Checked, c.Last);
+        EXPECT_EQ(alone.Failed, c.Failed);
+        EXPECT_EQ(alone.FirstFailures, c.FirstFailures);
+        for (int workers : {2, 7, 64}) {
+            const TCheckResult shared = CheckDealRange(c.Layout, 1, c.Last, workers);
+            EXPECT_EQ(shared.Checked, alone.Checked) << workers;
+            EXPECT_EQ(shared.Failed, alone.Failed) << workers;
+            EXPECT_EQ(shared.FirstFailures, alone.FirstFailures) << workers;
+            EXPECT_EQ(shared.MostAttempts, alone.MostAttempts) << workers;
+            EXPECT_EQ(shared.MostAttemptsNumber, alone.MostAttemptsNumber) << workers;
+        }
+    }
 }

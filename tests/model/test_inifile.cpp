@@ -160,7 +160,7 @@ TEST_F(IniFileTest, WriteChangesOnlyItsKey)
         ini.WriteInteger(c.Section, c.Key, c.Value);
         EXPECT_EQ(ReadBytes(File), c.After);
         EXPECT_EQ(ini.ReadInteger(c.Section, c.Key, 77), c.Value);
-        EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+        EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(IniFileTest, ReadOnlyFileIsRefusedAndKept)
     EXPECT_EQ(WriteError(ini, "NEW", "K", 4), Refusal());
     EXPECT_EQ(ReadBytes(File), Fixture);
     EXPECT_EQ(Mode(File), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
     EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 3);
 }
 
@@ -319,14 +319,20 @@ TEST_F(IniFileTest, ReadOnlyFolderIsRefusedAndFileKept)
     fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
     TIniFile ini(File.string());
 
+    // Root may make a lock file even here; nothing else appears.
+    const auto besideTheLocks = [this] {
+        std::vector<std::string> names = Entries();
+        std::erase_if(names, [](const std::string& name) { return name.ends_with(".lock"); });
+        return names;
+    };
     EXPECT_EQ(WriteError(ini, "SCORE", "WIN", 4), Refusal());
     EXPECT_EQ(ReadBytes(File), Fixture);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(besideTheLocks(), std::vector<std::string>{"score.ini"});
 
     TIniFile absent((Folder / "other.ini").string());
     EXPECT_EQ(WriteError(absent, "SCORE", "WIN", 4),
               (Folder / "other.ini").string() + " に書き込めません");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(besideTheLocks(), std::vector<std::string>{"score.ini"});
 }
 
 TEST_F(IniFileTest, PermissionsOfTheFileAreKept)
@@ -353,7 +359,7 @@ TEST_F(IniFileTest, FullDiskLeavesTheOldFile)
         TIniFile ini(File.string());
         EXPECT_EQ(WriteError(ini, "SCORE2", "K", 1), Refusal());
         EXPECT_EQ(ReadBytes(File), Fixture);
-        EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+        EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
     }
     // Exactly enough room.
     IniFileTestHooks::failWriteAfterBytes = static_cast<int64_t>(expected.size());
@@ -509,7 +515,8 @@ TEST_F(IniFileTest, SymbolicLinkWritesItsTargetAndStays)
         EXPECT_EQ(ReadBytes(real), "[SCORE]\nWIN=2\nNOW=3\n");
         EXPECT_EQ(ini.ReadInteger("SCORE", "NOW", Default), 3);
         EXPECT_EQ(Entries(), (std::vector<std::string>{"elsewhere", "score.ini"}));
-        EXPECT_EQ(EntriesOf(Folder / "elsewhere"), std::vector<std::string>{"real.ini"});
+        EXPECT_EQ(EntriesOf(Folder / "elsewhere"),
+                  (std::vector<std::string>{".real.ini.lock", "real.ini"}));
     }
 }
 
@@ -525,7 +532,7 @@ TEST_F(IniFileTest, ChainOfLinksEndsAtTheLastTarget)
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Folder / "a" / "middle.ini")));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File)));
     EXPECT_EQ(EntriesOf(Folder / "a"), std::vector<std::string>{"middle.ini"});
-    EXPECT_EQ(EntriesOf(Folder / "b"), std::vector<std::string>{"real.ini"});
+    EXPECT_EQ(EntriesOf(Folder / "b"), (std::vector<std::string>{".real.ini.lock", "real.ini"}));
 }
 
 TEST_F(IniFileTest, LinkThatCannotBeFollowedIsRefusedAndKept)
@@ -595,7 +602,7 @@ TEST_F(IniFileTest, WhatADeadWriterLeftIsClearedByTheNextWrite)
     TIniFile ini(File.string());
     ini.WriteInteger("SCORE", "WIN", 2);
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
 
 #ifndef _WIN32
     // A link planted under the temporary name is removed, not written through.
@@ -605,7 +612,7 @@ TEST_F(IniFileTest, WhatADeadWriterLeftIsClearedByTheNextWrite)
     ini.WriteInteger("SCORE", "WIN", 3);
     EXPECT_EQ(ReadBytes(victim), "keep");
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=3\n");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"score.ini", "victim"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini", "victim"}));
 #endif
 }
 
@@ -623,7 +630,7 @@ TEST_F(IniFileTest, UpdateReadsUnderTheLockAndSeesItsOwnWrites)
         EXPECT_EQ(ini.ReadInteger("SCORE", "WIN", Default), 2);
         EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\nLOSE=3\n");
     }
-    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
 
     // Without a folder there is no lock, and the writes fail as they would without an update.
     const fs::path lost = Folder / "missing" / "score.ini";
@@ -650,7 +657,7 @@ TEST_F(IniFileTest, WriterWaitsForTheUpdateThatHoldsTheLock)
     }
     second.join();
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=5\nNOW=2\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
 }
 
 // Several keys as one change: one new content, applied key by key, and nothing of it when the
@@ -663,7 +670,7 @@ TEST_F(IniFileTest, SeveralKeysGoInOneReplacement)
     IniFileTestHooks::failWriteAfterBytes = 10;
     EXPECT_THROW(ini.WriteIntegers("SCORE", values), EIniFileError);
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\n[OTHER]\nKEEP=1\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
     IniFileTestHooks::failWriteAfterBytes = -1;
     ini.WriteIntegers("SCORE", values);
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=4\nNOW=3\n[OTHER]\nKEEP=1\n");
@@ -695,7 +702,7 @@ TEST_F(IniFileTest, HardLinkedFileStaysOneFile)
     TIniFile(File.string()).WriteInteger("SCORE", "WIN", 22);
     EXPECT_EQ(ReadBytes(other), "[SCORE]\nWIN=22\n");
     EXPECT_EQ(fs::hard_link_count(File), 2u);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"other.ini", "score.ini"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "other.ini", "score.ini"}));
     // A shorter content leaves nothing of the longer one behind it.
     TIniFile(other.string()).WriteInteger("SCORE", "WIN", 3);
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=3\n");

@@ -60,7 +60,7 @@ TEST_F(WindowsResultsFile, FinalPathThatTheSystemCannotGiveFallsBackToThePathAsG
     EXPECT_EQ(Read("NOW"), -1);
 }
 
-// A link planted as the lock file: the lock's close removes the link, never the file it names.
+// A link planted as the lock file is not taken for one, and the file it names is left alone.
 TEST_F(WindowsResultsFile, PlantedLockFileLinkLeavesItsTargetAlone)
 {
     const fs::path victim = Folder.Path() / "victim.txt";
@@ -122,10 +122,13 @@ TEST_F(WindowsResultsFile, LeftoverTemporaryFileThatCannotBeRemovedDoesNotBlock)
     TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
     EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=2\r\n");
     EXPECT_EQ(ReadBytes(leftover), "[SCORE]\r\nWI");
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Folder.Path()))
-        ++entries;
-    EXPECT_EQ(entries, 2u) << "a temporary file of the write's own stayed";
+    std::vector<std::wstring> names;
+    for (const auto& entry : fs::directory_iterator(Folder.Path()))
+        names.push_back(entry.path().filename().wstring());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L".score.ini.lock", L".score.ini.tmp", L"score.ini"}))
+        << "a temporary file of the write's own stayed";
     SetFileAttributesW(leftover.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

@@ -200,6 +200,8 @@ for file in "${files[@]}"; do
 done
 [ ! -e "$shortcut" ] || fail "the uninstall left the shortcut"
 cmp -s "$work/score.ini" "$score" || fail "the uninstall changed or removed score.ini"
-left=$(ls -A "$install")
-[ "$left" = score.ini ] || fail "the uninstall left in the install folder: $(tr '\n' ' ' <<<"$left")"
-echo "uninstalled: the program's files and the shortcut gone, score.ini kept"
+# The game's lock file stays beside score.ini, as the game's own file too.
+left=$(LC_ALL=C ls -A "$install")
+[ "$left" = $'.score.ini.lock\nscore.ini' ] ||
+    fail "the uninstall left in the install folder: $(tr '\n' ' ' <<<"$left")"
+echo "uninstalled: the program's files and the shortcut gone, score.ini and its lock file kept"

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -161,7 +162,6 @@ struct TKillFigures
     int Untouched = 0;     // the child had not finished a key write yet
     int MidRecord = 0;     // the file held some keys of a game and not the others
     int TemporaryLeft = 0; // a temporary file lay there after the kill
-    int LockLeft = 0;      // a lock file lay there after the kill
     int64_t KeyWrites = 0; // key writes that reached the file, over all kills
 };
 } // namespace
@@ -177,7 +177,7 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
 
     // How long a child's first game and one recorded game take here, so that the kills fall
     // across the first few games of a child. Measured on a file of their own, in a folder of
-    // its own, for a kill may leave that file's lock and temporary file behind.
+    // its own, for a kill may leave that file's temporary file behind.
     const fs::path probeFolder = folder / "probe";
     fs::create_directory(probeFolder);
     const fs::path scratch = probeFolder / "score.ini";
@@ -240,16 +240,15 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
         figures.Untouched += point.Writes == 0 ? 1 : 0;
         figures.MidRecord += point.MidRecord ? 1 : 0;
 
-        // A kill inside a write may leave its lock file and its temporary file behind, under
-        // their fixed names; the next child's first write takes them over.
+        // A kill inside a write may leave its temporary file behind, under its fixed name; the
+        // next child's first write takes it over. The lock file stays whatever happens.
+        EXPECT_TRUE(fs::is_regular_file(folder / ".score.ini.lock"));
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
-            if (name == "score.ini")
+            if (name == "score.ini" || name == ".score.ini.lock")
                 continue;
-            EXPECT_TRUE(name == ".score.ini.tmp" || name == ".score.ini.lock")
-                << "stray file " << name;
+            EXPECT_EQ(name, ".score.ini.tmp") << "stray file " << name;
             figures.TemporaryLeft += name == ".score.ini.tmp" ? 1 : 0;
-            figures.LockLeft += name == ".score.ini.lock" ? 1 : 0;
         }
         stored = *parsed;
     }
@@ -257,18 +256,16 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     std::printf("[ figures  ] %d kills, a child's first game recorded in about %lld us, a game "
                 "in about %lld us; %lld key writes "
                 "reached the file; %d kills before any write of the child, %d with a result half "
-                "stored; a temporary file lay there after %d kills, a lock file "
-                "after %d\n",
+                "stored; a temporary file lay there after %d kills\n",
                 figures.Kills, static_cast<long long>(firstGame->count()),
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::microseconds>(perGame).count()),
                 static_cast<long long>(figures.KeyWrites), figures.Untouched, figures.MidRecord,
-                figures.TemporaryLeft, figures.LockLeft);
+                figures.TemporaryLeft);
     EXPECT_EQ(figures.Kills, Kills);
     // The kills must have fallen among the writes, or the test has proved nothing.
     EXPECT_GT(figures.KeyWrites, 0);
     EXPECT_GT(figures.TemporaryLeft, 0);
-    EXPECT_GT(figures.LockLeft, 0);
 
     // One more game clears whatever the last child left.
     auto last = LoadScore(file.string());
@@ -277,5 +274,6 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"score.ini"});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".score.ini.lock", "score.ini"}));
 }

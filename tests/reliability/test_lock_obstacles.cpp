@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -209,9 +210,11 @@ TEST_P(LockFailure, WritesAsALoneWriterWhereTheFileSystemCannotLock)
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(scratch.Path()))
         names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
     if (failure.Saved) {
-        EXPECT_EQ(names, std::vector<std::string>{"score.ini"})
-            << "a lock or temporary file stayed";
+        // The lock file stays, as it does where locks work.
+        EXPECT_EQ(names, (std::vector<std::string>{".score.ini.lock", "score.ini"}))
+            << "a temporary file stayed";
         EXPECT_EQ(win, "saved");
         EXPECT_EQ(loss, "saved");
         EXPECT_EQ(ReadFileBytes(file), RenderStored(AfterLoss(AfterWin(Start)), "results"));

@@ -48,12 +48,15 @@ const std::string Written = "; results of poramina\n[SCORE]\nWIN=0\nLOSE=0\nWSTR
                             "LSTREAK=0\nNOW=0\n\n[OTHER]\nKEEP=1\n";
 const std::string WrittenFromNothing = "[SCORE]\nWIN=0\nWSTREAK=0\nNOW=0\nLOSE=0\nLSTREAK=0\n";
 
+// The folder's entries but the lock file, which stays beside the file once a writer has made it,
+// whether the write then went through or not.
 std::string Listing(const fs::path& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != ".score.ini.lock")
+            names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     std::string joined;
     for (const std::string& name : names)

@@ -32,6 +32,7 @@ namespace {
 constexpr int Writers = 4;
 constexpr int GamesEach = 100;
 constexpr int GamesAfterTheWait = 10;
+constexpr int GamesThroughLinks = 50;
 
 std::string Render(const TStored& s)
 {
@@ -193,6 +194,60 @@ void RunWriters(const fs::path& Folder,
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
 }
+
+// Every game moves WIN + LOSE on by one, so the sum after it tells its place in the order in
+// which the games reached the file. A lost update would show as two games in one place. Played
+// one after the other in that order, the games must give exactly what each writer saw, and the
+// file what the last one gave.
+void ExpectEveryGameCountedOnce(const fs::path& folder, const TStored& start, int games,
+                                const fs::path& file)
+{
+    std::map<int64_t, TLogged> byPlace;
+    int switches = 0;
+    for (int writer = 0; writer < Writers; ++writer) {
+        const std::vector<TLogged> logged =
+            ReadLog(folder / ("log-" + std::to_string(writer)), writer, games);
+        ASSERT_EQ(logged.size(), size_t(games)) << "writer " << writer;
+        int64_t previous = -1;
+        for (const TLogged& game : logged) {
+            const int64_t place =
+                int64_t{game.After.Win} + game.After.Lose - start.Win - start.Lose;
+            EXPECT_TRUE(byPlace.emplace(place, game).second) << "two games in place " << place;
+            switches += previous >= 0 && place != previous + 1 ? 1 : 0;
+            previous = place;
+        }
+    }
+    ASSERT_EQ(byPlace.size(), size_t(Writers * games)) << "games lost";
+    EXPECT_EQ(byPlace.begin()->first, 1);
+    EXPECT_EQ(byPlace.rbegin()->first, Writers * games);
+
+    TStored expected = start;
+    for (const auto& [place, game] : byPlace) {
+        expected = game.Result == 'W' ? AfterWin(expected) : AfterLoss(expected);
+        ASSERT_EQ(game.After, expected)
+            << "place " << place << " writer " << game.Writer << ": " << Describe(game.After)
+            << " instead of " << Describe(expected);
+    }
+    EXPECT_EQ(ReadFileBytes(file), Render(expected));
+    // The writers must really have taken turns, or nothing was shown.
+    std::printf("[ figures  ] %d writers, %d games each; the order of the file switched writer "
+                "%d times\n",
+                Writers, games, switches);
+    EXPECT_GT(switches, 0);
+}
+
+// The files that a folder holds besides the results file, other than the lock file, which
+// stays: a writer of another process may be holding it.
+std::vector<std::string> LeftBehind(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".") && name != ".score.ini.lock")
+            names.push_back(name);
+    }
+    return names;
+}
 } // namespace
 
 TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
@@ -207,47 +262,39 @@ TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
         PlayGames(file, writer, GamesEach, goFd, log);
     });
 
-    // Every game moves WIN + LOSE on by one, so the sum after it tells its place in the order in
-    // which the games reached the file. A lost update would show as two games in one place.
-    std::map<int64_t, TLogged> byPlace;
-    int switches = 0;
-    for (int writer = 0; writer < Writers; ++writer) {
-        const std::vector<TLogged> games =
-            ReadLog(scratch.Path() / ("log-" + std::to_string(writer)), writer, GamesEach);
-        ASSERT_EQ(games.size(), size_t{GamesEach}) << "writer " << writer;
-        int64_t previous = -1;
-        for (const TLogged& game : games) {
-            const int64_t place =
-                int64_t{game.After.Win} + game.After.Lose - start.Win - start.Lose;
-            EXPECT_TRUE(byPlace.emplace(place, game).second) << "two games in place " << place;
-            switches += previous >= 0 && place != previous + 1 ? 1 : 0;
-            previous = place;
-        }
-    }
-    ASSERT_EQ(byPlace.size(), size_t{Writers * GamesEach});
-    EXPECT_EQ(byPlace.begin()->first, 1);
-    EXPECT_EQ(byPlace.rbegin()->first, Writers * GamesEach);
+    ExpectEveryGameCountedOnce(scratch.Path(), start, GamesEach, file);
+    EXPECT_EQ(LeftBehind(scratch.Path()), std::vector<std::string>{})
+        << "a temporary file was left behind";
+    // It stays, and every user who may write to the folder may lock it, whatever the umask.
+    const fs::path lock = scratch.Path() / ".score.ini.lock";
+    EXPECT_TRUE(fs::is_regular_file(lock));
+    const auto readWrite = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write | fs::perms::others_read |
+                           fs::perms::others_write;
+    EXPECT_EQ(fs::status(lock).permissions(), readWrite);
+}
 
-    // Played one after the other in that order, the games give exactly what each writer saw.
-    TStored expected = start;
-    for (const auto& [place, game] : byPlace) {
-        expected = game.Result == 'W' ? AfterWin(expected) : AfterLoss(expected);
-        ASSERT_EQ(game.After, expected)
-            << "place " << place << " writer " << game.Writer << ": " << Describe(game.After)
-            << " instead of " << Describe(expected);
-    }
-    EXPECT_EQ(ReadFileBytes(file), Render(expected));
-    EXPECT_EQ(std::count_if(fs::directory_iterator(scratch.Path()), fs::directory_iterator(),
-                            [](const fs::directory_entry& e) {
-                                return e.path().filename().string().starts_with(".");
-                            }),
-              0)
-        << "a lock or temporary file was left behind";
-    // The writers must really have taken turns, or nothing was shown.
-    std::printf("[ figures  ] %d writers, %d games each; the order of the file switched writer "
-                "%d times\n",
-                Writers, GamesEach, switches);
-    EXPECT_GT(switches, 0);
+// One file under two names in two folders (two game folders whose results files are hard links
+// of each other): each name's folder has a lock file of its own, and yet writers through both
+// names take turns on the one file.
+TEST(SharedResults, GamesThroughTwoNamesOfOneFileAllCount)
+{
+    const TScratchFolder scratch(fs::temp_directory_path() /
+                                 ("poramina-linked-" + std::to_string(getpid())));
+    fs::create_directories(scratch.Path() / "a");
+    fs::create_directories(scratch.Path() / "b");
+    const fs::path names[] = {scratch.Path() / "a" / "score.ini",
+                              scratch.Path() / "b" / "score.ini"};
+    const TStored start{10, 20, 3, 4, -2};
+    WriteFileBytes(names[0], Render(start));
+    fs::create_hard_link(names[0], names[1]);
+
+    RunWriters(scratch.Path(), [&names](int writer, int goFd, const fs::path& log) {
+        PlayGames(names[writer % 2], writer, GamesThroughLinks, goFd, log);
+    });
+
+    ExpectEveryGameCountedOnce(scratch.Path(), start, GamesThroughLinks, names[1]);
+    EXPECT_EQ(fs::hard_link_count(names[0]), 2u);
 }
 
 TEST(SharedResults, LockHeldElsewhereDelaysAWriteWithoutLosingIt)
@@ -331,4 +378,34 @@ TEST(SharedResults, GamesOfFailedWritesCountOnceWithTheNextWrite)
     std::printf("[ figures  ] %d writers, %d games each, %d writes failed\n", Writers, GamesEach,
                 failed);
     EXPECT_GT(failed, 0);
+}
+
+// A lock taken before a fork is the child's too: it stays taken until both have let it go.
+TEST(SharedResults, LockTakenBeforeAForkIsHeldUntilParentAndChildLetGo)
+{
+    const TScratchFolder scratch(fs::temp_directory_path() /
+                                 ("poramina-forked-" + std::to_string(getpid())));
+    const std::string file = (scratch.Path() / "score.ini").string();
+    auto lock = FileSystem::LockFile(file);
+    ASSERT_NE(lock, nullptr);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(go[1]);
+        char end;
+        [[maybe_unused]] const ssize_t n = read(go[0], &end, 1); // returns at the parent's close
+        _exit(0);
+    }
+    close(go[0]);
+    lock.reset();
+    FileSystemTestHooks::lockWaitMilliseconds = 100;
+    EXPECT_EQ(FileSystem::LockFile(file), nullptr) << "the child's share of the lock went";
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_NE(FileSystem::LockFile(file), nullptr) << "the lock stayed after both let go";
+    FileSystemTestHooks::lockWaitMilliseconds = FileSystem::LockWaitMilliseconds;
 }

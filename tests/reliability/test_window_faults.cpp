@@ -326,7 +326,9 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(Folder))
         entries.push_back(entry.path().filename().string());
-    EXPECT_EQ(entries, std::vector<std::string>{"score.ini"});
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{".score.ini.lock", "score.ini"}))
+        << "a temporary file stayed";
     const std::string afterLift = ReadFileBytes(File);
 
     // Closing the window with the fault back, after a removal: the loss cannot be written, the

@@ -6,30 +6,21 @@ find_program(PORAMINA_NODE NAMES node nodejs REQUIRED)
 
 # Under node the suites run on the POSIX side of the file layer, over node's own file system
 # (NODERAWFS), which keeps no extended attributes, and find the files the build puts beside them
-# from their .js file's folder. The
-# page's side (platform/web: localStorage and Web Locks) needs a browser and is tested there.
+# from their .js file's folder. The page's side (platform/web: localStorage and Web Locks) needs a
+# browser and is tested there.
+include(${PROJECT_SOURCE_DIR}/src/model/Sources.cmake)
+set(model_node_sources ${model_common_sources} ${model_disk_sources} ${model_posix_sources})
+list(REMOVE_ITEM model_node_sources
+     ${PROJECT_SOURCE_DIR}/src/model/platform/posix/ExecutableFolder.cpp)
+list(APPEND model_node_sources
+     ${CMAKE_CURRENT_LIST_DIR}/NodeExecutableFolder.cpp
+     ${CMAKE_CURRENT_LIST_DIR}/NodeExtendedAttributes.cpp)
+
+# A copy of library, named library_node, built from the sources given.
 function(add_node_variant library)
-    get_target_property(sources ${library} SOURCES)
+    set(sources ${ARGN})
     get_target_property(folder ${library} SOURCE_DIR)
-    set(node_sources)
     foreach(source ${sources})
-        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
-        if(source MATCHES "/platform/web/ExecutableFolder.cpp$")
-            set(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NodeExecutableFolder.cpp)
-        elseif(source MATCHES "/platform/web/")
-            # The POSIX or shared file of the same name, where there is one; the rest serves the
-            # page only.
-            string(REPLACE "/platform/web/" "/platform/posix/" posix ${source})
-            string(REPLACE "/platform/web/" "/platform/" shared ${source})
-            if(EXISTS ${posix})
-                set(source ${posix})
-            elseif(EXISTS ${shared})
-                set(source ${shared})
-            else()
-                continue()
-            endif()
-        endif()
-        list(APPEND node_sources ${source})
         # Properties of a source file belong to the folder that sets them; the ones that the
         # library's folder gives its files are given here as well.
         get_source_file_property(definitions ${source} DIRECTORY ${folder} COMPILE_DEFINITIONS)
@@ -37,10 +28,7 @@ function(add_node_variant library)
             set_source_files_properties(${source} PROPERTIES COMPILE_DEFINITIONS "${definitions}")
         endif()
     endforeach()
-    if(library STREQUAL "poramina_model")
-        list(APPEND node_sources ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NodeExtendedAttributes.cpp)
-    endif()
-    add_library(${library}_node STATIC EXCLUDE_FROM_ALL ${node_sources})
+    add_library(${library}_node STATIC EXCLUDE_FROM_ALL ${sources})
     foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS)
         get_target_property(value ${library} ${property})
         if(value)
@@ -48,8 +36,11 @@ function(add_node_variant library)
         endif()
     endforeach()
 endfunction()
-add_node_variant(poramina_model)
-add_node_variant(poramina_play)
+add_node_variant(poramina_model ${model_node_sources})
+get_target_property(play_sources poramina_play SOURCES)
+get_target_property(play_folder poramina_play SOURCE_DIR)
+list(TRANSFORM play_sources PREPEND ${play_folder}/)
+add_node_variant(poramina_play ${play_sources})
 target_link_libraries(poramina_play_node PUBLIC poramina_model_node)
 
 # Tests that cannot run in WebAssembly under node, each group with its reason. They run in every
@@ -63,7 +54,7 @@ set(wasm_excluded_tests
     # The program file is the .js that node runs, not an executable of the test's name.
     "ExecutableFolder.HoldsTheRunningProgram"
     # Threads: the WebAssembly builds, the page's as these, have none.
-    "CheckDealRange.ChecksEveryNumber" "IniFileTest.WriterWaitsForTheUpdateThatHoldsTheLock"
+    "IniFileTest.WriterWaitsForTheUpdateThatHoldsTheLock"
     # What node's file system lacks: FIFOs, extended attributes, hard links, and locks that hold
     # (emscripten's flock always succeeds at once).
     "IniFileTest.NonRegularFilesAreNeitherReadNorReplaced"

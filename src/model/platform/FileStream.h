@@ -3,10 +3,8 @@
 // names are UTF-8 on every system.
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#ifndef _WIN32
-#include <cstdio>
-#endif
 
 // True when a file (not a folder) of that name exists; a relative name is taken from the current
 // folder.
@@ -26,9 +24,6 @@ public:
     void ReadBuffer(void* Buffer, size_t Count);
 
 private:
-#ifdef _WIN32
-    void* FHandle = nullptr; // the file's HANDLE
-#else
-    std::FILE* FFile = nullptr;
-#endif
+    struct TOpenFile; // the system's handle of the open file
+    std::unique_ptr<TOpenFile> FFile;
 };

@@ -3,15 +3,9 @@
 #include "platform/FileSystem.h"
 
 namespace {
-#ifdef _WIN32
-constexpr std::string_view Separators = "/\\";
-#else
-constexpr std::string_view Separators = "/";
-#endif
-
 std::string BesideFile(const std::string& Path, std::string_view Suffix)
 {
-    const size_t separator = Path.find_last_of(Separators);
+    const size_t separator = Path.find_last_of(FileSystem::FolderSeparators());
     const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
     const std::string name = Path.substr(nameStart, FileSystem::MaxNameInAuxiliary);
     return Path.substr(0, nameStart) + "." + name + std::string(Suffix);

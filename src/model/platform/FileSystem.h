@@ -1,7 +1,8 @@
 #pragma once
 // What the ini file needs from the operating system, and nothing more. The text logic (finding and
 // replacing keys, line ends) is portable and lives in IniFile.cpp; each system implements these
-// functions in a file of its own (platform/posix, platform/win32), picked by the build.
+// functions in a file of its own (platform/posix, platform/win32, platform/web), listed for it by
+// the build.
 //
 // Paths are UTF-8 strings. Every function reports failure by its result and never throws for a
 // failure of the system; the caller turns a failure into the one message it shows.
@@ -51,14 +52,23 @@ bool ReadInParts(const std::string& Path, const std::function<bool(std::string_v
 // cannot be read. Where the system has no such links, Path's full path.
 std::optional<std::string> ResolveLinks(const std::string& Path);
 
-// An exclusive lock that serializes every writer of one file, across processes. It lives in a
-// lock file beside the file (LockFileName), not on the file itself: the file is replaced by a
-// rename, which a lock on the replaced file would not survive. Destroying the object releases the
-// lock; a process that dies releases it too. Releasing removes the lock file (where the folder
-// allows it), so nothing stays behind; a process that was waiting on the removed file must notice
-// and lock the file then under the name instead. A lock file that a dead process left behind is
-// taken over by the next writer and removed by it. A process that forks while it holds the lock
-// shares it with the child.
+// An exclusive lock that serializes every writer of one file, across processes and across the
+// builds for different systems that reach one folder (the Windows build under Wine, or over a
+// network share, beside the POSIX one). It is a byte-range lock on one byte far beyond any
+// content (offset 2^62) of a lock file beside the file (LockFileName), not of the file itself:
+// the file is replaced by a rename, which a lock on the replaced file would not survive. Each
+// build locks that same byte: open-file-description locks on POSIX, which conflict with the
+// classic record locks that Wine sets on the host for a LockFileEx, and LockFileEx on Windows.
+// The lock file holds no data and stays: no writer ever removes it, since another process may
+// be holding or waiting on it. On POSIX a new one gets the mode 0666 whatever the umask, so that
+// every user who shares the folder may lock it, and one that the user may only read is locked
+// shared, which excludes every writer that may write to it, though not another one that may
+// only read it; Windows locks a lock file open for reading only exclusively. A file with
+// several names is written in place, and each name's folder has a lock file of its own: then
+// the same byte of the file itself is locked too, after the lock file's, so that all its names
+// exclude each other. Destroying the object releases the lock; a process that dies releases it
+// too. A process that forks while it holds the lock shares it with the child, and the lock is
+// free once both have let it go.
 class TFileLock
 {
 public:
@@ -70,8 +80,9 @@ public:
 // FileSystemTestHooks::lockWaitMilliseconds (LockWaitMilliseconds unless a test shortens it),
 // measured by the clock. nullptr when it cannot be taken in that time, or at all, such as in a
 // folder that cannot be written to or when the lock file's name holds something that is not a
-// plain file. Opening the lock file never blocks. On a file system that cannot lock at all the
-// result is a lock that excludes nobody: the write goes ahead as a lone writer's would.
+// plain file (a link, a FIFO, a folder). Opening the lock file never blocks. On a file system
+// that cannot lock at all the result is a lock that excludes nobody: the write goes ahead as a
+// lone writer's would.
 constexpr int LockWaitMilliseconds = 3000;
 std::unique_ptr<TFileLock> LockFile(const std::string& Path);
 
@@ -126,6 +137,9 @@ constexpr size_t MaxNameInAuxiliary = 200;
 std::string LockFileName(const std::string& Path);
 std::string TemporaryFileName(const std::string& Path);
 std::string JournalFileName(const std::string& Path);
+
+// The characters that end a folder's name in a path: "/", and on Windows "\\" as well.
+std::string_view FolderSeparators();
 
 } // namespace FileSystem
 

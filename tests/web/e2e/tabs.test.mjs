@@ -54,29 +54,45 @@ test('two tabs each losing a game: LOSE=2', async () => {
 
 // Each writer, once its lock is granted, must start from what the writer before it wrote, though
 // the browser brings one tab's writes to another's storage a moment later. Two tabs count in one
-// entry at once, each step under the page's own lock: no step may be lost.
-test('two tabs writing at once, each under the lock, lose no write', async () => {
-  const first = await Game.open(browser);
-  const second = await first.openTab();
-  try {
-    const steps = 150;
-    const count = `(async () => {
-      for (let i = 0; i < ${steps}; ++i) {
-        await WebStorage.take('count');
-        const text = String(Number(localStorage.getItem('count') ?? 0) + 1);
-        localStorage.setItem('count', text);
-        WebStorage.wrote('count', text);
-        WebStorage.release('count');
-      }
-      return true;
-    })()`;
-    await Promise.all([first.eval(count), second.eval(count)]);
-    const counted = () => first.eval('Number(localStorage.getItem("count"))');
-    await first.page.waitFor(`localStorage.getItem("count") === "${2 * steps}"`, 2000)
-      .catch(() => {});
-    assert.equal(await counted(), 2 * steps);
-  } finally {
-    await second.close();
-    await first.close();
-  }
-});
+// entry at once, each step under the page's own lock: no step may be lost, with IndexedDB and
+// where the site has none (blocked storage, private windows), and no tab keeps more than one
+// marker of its writes.
+const storages = [
+  { name: 'with IndexedDB' },
+  { name: 'without IndexedDB',
+    before: `Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true })` },
+  { name: 'with IndexedDB refused',
+    before: `IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); }` },
+];
+
+for (const { name, before } of storages) {
+  test(`two tabs writing at once, each under the lock, lose no write: ${name}`, async () => {
+    const first = await Game.open(browser, { before });
+    const second = await first.openTab(undefined, { before });
+    try {
+      const steps = 150;
+      const count = `(async () => {
+        for (let i = 0; i < ${steps}; ++i) {
+          if (!await WebStorage.take('count', 3000)) return 'not taken';
+          const text = String(Number(localStorage.getItem('count') ?? 0) + 1);
+          localStorage.setItem('count', text);
+          WebStorage.wrote('count', text);
+          WebStorage.release('count');
+        }
+        return 'counted';
+      })()`;
+      assert.deepEqual(await Promise.all([first.eval(count), second.eval(count)]),
+                       ['counted', 'counted']);
+      const counted = () => first.eval('Number(localStorage.getItem("count"))');
+      await first.page.waitFor(`localStorage.getItem("count") === "${2 * steps}"`, 2000)
+        .catch(() => {});
+      assert.equal(await counted(), 2 * steps);
+      const markers = await first.eval(`navigator.locks.query().then((state) =>
+        state.held.filter((lock) => lock.name.startsWith('count\\n')).length)`);
+      assert.ok(markers <= 2, `${markers} markers held`);
+    } finally {
+      await second.close();
+      await first.close();
+    }
+  });
+}

@@ -79,9 +79,9 @@ export class Game {
     return game;
   }
 
-  // A second tab of the same site in the same context: the same storage.
-  async openTab(size = desktop) {
-    return Game.open(this.browser, { size, server: this.server, contextId: this.contextId });
+  // A second tab of the same site in the same context: the same storage. Before as in open.
+  async openTab(size = desktop, { before } = {}) {
+    return Game.open(this.browser, { size, before, server: this.server, contextId: this.contextId });
   }
 
   constructor(browser, page, server, contextId, ownContext, ownServer) {

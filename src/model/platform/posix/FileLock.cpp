@@ -1,4 +1,11 @@
-// The writers' lock on POSIX systems: flock on a lock file beside the file.
+// The writers' lock on POSIX systems: an exclusive lock on one byte of the lock file beside the
+// file, and of the file itself when it has several names.
+//
+// The locks are open-file-description locks: they belong to the open file, not to the process,
+// so two locks of one process exclude each other and a child made by fork shares its parent's.
+// They conflict with the classic record locks, which is what Wine sets on the host for a Windows
+// program's LockFileEx: the Windows build locks the same byte, and the two builds exclude each
+// other on one folder.
 #include "platform/FileSystem.h"
 
 #include <atomic>
@@ -11,7 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <pthread.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -20,51 +26,118 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-class TPosixFileLock final : public FileSystem::TFileLock
+// Far beyond any content, so that a lock there never stands in a reader's way where locks are
+// mandatory (a folder shared with Windows machines).
+constexpr off_t LockedByte = off_t{1} << 62;
+
+#ifdef __EMSCRIPTEN__
+// One process under node, whose file layer knows only the classic locks and grants them at once.
+constexpr int SetLock = F_SETLK;
+constexpr int SetLockWaiting = F_SETLKW;
+#else
+constexpr int SetLock = F_OFD_SETLK;
+constexpr int SetLockWaiting = F_OFD_SETLKW;
+#endif
+
+class TDescriptor
 {
 public:
-    TPosixFileLock(int Fd, std::string Name) : FFd(Fd), FName(std::move(Name)) {}
-    // The name goes while the lock is still held, so a waiter that gets the lock next sees that
-    // its file is no longer the lock file and starts again.
-    ~TPosixFileLock() override
+    explicit TDescriptor(int Fd = -1) : FFd(Fd) {}
+    ~TDescriptor() { Reset(); }
+    TDescriptor(TDescriptor&& Other) noexcept : FFd(Other.FFd) { Other.FFd = -1; }
+    TDescriptor& operator=(TDescriptor&&) = delete;
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+
+    int Get() const { return FFd; }
+    bool IsOpen() const { return FFd >= 0; }
+    // Closing releases the lock, unless a child made by fork still has the file open.
+    void Reset()
     {
-        unlink(FName.c_str());
-        close(FFd);
+        if (FFd >= 0)
+            close(FFd);
+        FFd = -1;
     }
-    TPosixFileLock(const TPosixFileLock&) = delete;
-    TPosixFileLock& operator=(const TPosixFileLock&) = delete;
 
 private:
     int FFd;
-    std::string FName;
 };
 
-// Open for writing where possible: an exclusive lock over NFS needs it. A lock file that another
-// user left behind may only be readable, which is enough for flock elsewhere. O_NONBLOCK keeps a
-// FIFO under the name from blocking the open; anything but a plain file is refused.
-int OpenLockFile(const std::string& name)
+// The lock file's lock, and the file's own when it has several names.
+class TPosixFileLock final : public FileSystem::TFileLock
 {
-    constexpr int Flags = O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    int fd = open(name.c_str(), O_RDWR | Flags, 0666);
-    if (fd < 0 && errno == EACCES)
-        fd = open(name.c_str(), O_RDONLY | Flags, 0666);
+public:
+    TPosixFileLock(TDescriptor Folder, TDescriptor File)
+        : FFolder(std::move(Folder)), FFile(std::move(File))
+    {
+    }
+
+private:
+    TDescriptor FFolder;
+    TDescriptor FFile; // declared last: released first
+};
+
+bool IsPlainFile(int fd)
+{
     struct stat status
     {
     };
-    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        close(fd);
-        return -1;
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The lock file is made writable for everyone who may write to the folder, whatever the umask:
+// a write lock needs a descriptor open for writing, and the file holds nothing. O_NONBLOCK keeps
+// a FIFO under the name from blocking the open; anything but a plain file is refused. A lock
+// file that the user may only read (another user's, made read-only) is opened for reading.
+TDescriptor OpenLockFile(const std::string& name, bool& writable)
+{
+    constexpr int Flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    writable = true;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
+        fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
+        if (fd >= 0) {
+            fchmod(fd, 0666);
+            break;
+        }
+        if (errno != EEXIST)
+            return TDescriptor();
+        fd = open(name.c_str(), O_RDWR | Flags);
+        if (fd < 0 && errno == EACCES) {
+            writable = false;
+            fd = open(name.c_str(), O_RDONLY | Flags);
+        }
+        if (fd < 0 && errno != ENOENT) // ENOENT: removed since, made again
+            return TDescriptor();
     }
-    return fd;
+    TDescriptor lockFile(fd);
+    if (lockFile.IsOpen() && !IsPlainFile(fd))
+        return TDescriptor();
+    return lockFile;
+}
+
+// The file itself, open for writing, when it is a plain file with more than one name: it is then
+// written in place, never replaced, and each name's folder has a lock file of its own.
+TDescriptor OpenFileOfSeveralNames(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink < 2)
+        return TDescriptor();
+    TDescriptor file(open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (file.IsOpen() && !IsPlainFile(file.Get()))
+        return TDescriptor();
+    return file;
 }
 
 enum class TLockTry { Locked, Busy, CannotLock, Failed };
 
 TLockTry Classified(int error)
 {
-    if (error == EWOULDBLOCK || error == EINTR)
+    if (error == EAGAIN || error == EACCES || error == EINTR)
         return TLockTry::Busy;
-    // No lock manager (NFSv3 without one), no flock on this file system, or an NFSv4 server
+    // No lock manager (NFSv3 without one), no record locks on this file system, or a server
     // that will not lock a descriptor open for reading only.
     if (error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP ||
         error == EBADF)
@@ -72,32 +145,32 @@ TLockTry Classified(int error)
     return TLockTry::Failed;
 }
 
-TLockTry TryLock(int fd)
+struct flock LockedRange(short type)
+{
+    struct flock range
+    {
+    };
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = LockedByte;
+    range.l_len = 1;
+    return range;
+}
+
+TLockTry TryLock(int fd, short type)
 {
     const int injected = FileSystemTestHooks::lockError;
     if (injected != 0)
         return Classified(injected);
-    return flock(fd, LOCK_EX | LOCK_NB) == 0 ? TLockTry::Locked : Classified(errno);
-}
-
-// Whether the locked file is still the one under the name, not one a holder has removed since.
-bool IsUnderName(int fd, const std::string& name)
-{
-    struct stat held
-    {
-    };
-    struct stat named
-    {
-    };
-    return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    struct flock range = LockedRange(type);
+    return fcntl(fd, SetLock, &range) == 0 ? TLockTry::Locked : Classified(errno);
 }
 
 // A blocking wait for the lock, given up at the deadline. The wait runs on a thread of its own,
-// since flock cannot wait for a limited time, and blocks in the kernel, whose queue gives the
-// waiters their turns in order. A wait given up is broken by a signal sent to that thread alone,
-// whose handler does nothing: installed without SA_RESTART, it makes flock return with EINTR. The
-// thread is joined before the wait returns, so that no thread and no descriptor outlive it.
+// since fcntl cannot wait for a limited time, and blocks in the kernel. A wait given up is
+// broken by a signal sent to that thread alone, whose handler does nothing: installed without
+// SA_RESTART, it makes fcntl return with EINTR. The thread is joined before the wait returns, so
+// that no thread and no descriptor outlive it.
 int WakeSignal()
 {
     return SIGRTMIN + 2;
@@ -138,15 +211,17 @@ struct TWait
     std::atomic<bool> GivenUp = false;
 };
 
-void WaitOnThread(int fd, TWait& wait)
+void WaitOnThread(int fd, short type, TWait& wait)
 {
     sigset_t wake;
     sigemptyset(&wake);
     sigaddset(&wake, WakeSignal());
     pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
     int error = EINTR;
-    while (error == EINTR && !wait.GivenUp)
-        error = flock(fd, LOCK_EX) == 0 ? 0 : errno;
+    while (error == EINTR && !wait.GivenUp) {
+        struct flock range = LockedRange(type);
+        error = fcntl(fd, SetLockWaiting, &range) == 0 ? 0 : errno;
+    }
     {
         const std::lock_guard<std::mutex> guard(wait.Mutex);
         wait.Finished = true;
@@ -155,21 +230,21 @@ void WaitOnThread(int fd, TWait& wait)
     wait.Done.notify_one();
 }
 
-TLockTry WaitForLock(int fd, Clock::time_point deadline)
+TLockTry WaitForLock(int fd, short type, Clock::time_point deadline)
 {
     if (!CanWake())
         return TLockTry::Failed;
     TWait wait;
     std::thread waiter;
     try {
-        waiter = std::thread(WaitOnThread, fd, std::ref(wait));
+        waiter = std::thread(WaitOnThread, fd, type, std::ref(wait));
     } catch (const std::system_error&) {
         return TLockTry::Failed;
     }
     const auto finished = [&wait] { return wait.Finished; };
     std::unique_lock<std::mutex> guard(wait.Mutex);
     if (!wait.Done.wait_until(guard, deadline, finished)) {
-        // Sent again until it lands: the first may come before the thread is inside flock.
+        // Sent again until it lands: the first may come before the thread is inside fcntl.
         wait.GivenUp = true;
         do
             Wake(waiter);
@@ -180,32 +255,67 @@ TLockTry WaitForLock(int fd, Clock::time_point deadline)
     // A lock that came as the wait was given up is kept; a broken wait reads as busy.
     return wait.Error == 0 ? TLockTry::Locked : Classified(wait.Error);
 }
-} // namespace
 
-std::unique_ptr<FileSystem::TFileLock> FileSystem::LockFile(const std::string& Path)
+TLockTry Lock(int fd, short type, Clock::time_point deadline)
 {
-    const std::string name = LockFileName(Path);
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(FileSystemTestHooks::lockWaitMilliseconds);
+    const TLockTry result = TryLock(fd, type);
+    return result == TLockTry::Busy ? WaitForLock(fd, type, deadline) : result;
+}
+
+// Whether the locked file is still the one under the name: a lock file is never removed by a
+// writer, but a player may have removed it while it was waited on.
+bool IsUnderName(int fd, const std::string& name)
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The lock file's lock; a descriptor that is not open when it cannot be had in time. A lock file
+// open for reading only takes a shared lock, which still excludes every writer that holds the
+// lock exclusively (all those who may write to the lock file), though not another one that may
+// only read it.
+TDescriptor LockFolder(const std::string& name, Clock::time_point deadline)
+{
     while (true) {
-        const int fd = OpenLockFile(name);
-        if (fd < 0)
-            return nullptr;
-        TLockTry result = TryLock(fd);
-        if (result == TLockTry::Busy)
-            result = WaitForLock(fd, deadline);
-        switch (result) {
+        bool writable = true;
+        TDescriptor lockFile = OpenLockFile(name, writable);
+        if (!lockFile.IsOpen())
+            return lockFile;
+        switch (Lock(lockFile.Get(), writable ? F_WRLCK : F_RDLCK, deadline)) {
         case TLockTry::Locked:
-            if (IsUnderName(fd, name))
-                return std::make_unique<TPosixFileLock>(fd, name);
-            close(fd);
+            if (IsUnderName(lockFile.Get(), name))
+                return lockFile;
             continue;
         case TLockTry::CannotLock:
-            return std::make_unique<TPosixFileLock>(fd, name);
+            return lockFile;
         case TLockTry::Busy:
         case TLockTry::Failed:
-            close(fd);
-            return nullptr;
+            return TDescriptor();
         }
     }
+}
+} // namespace
+
+// The lock file first, then the file: a writer never waits for a lock file while it holds the
+// file's lock, so that two writers through two names cannot wait on each other.
+std::unique_ptr<FileSystem::TFileLock> FileSystem::LockFile(const std::string& Path)
+{
+    const auto deadline =
+        Clock::now() + std::chrono::milliseconds(FileSystemTestHooks::lockWaitMilliseconds);
+    TDescriptor folder = LockFolder(LockFileName(Path), deadline);
+    if (!folder.IsOpen())
+        return nullptr;
+    TDescriptor file = OpenFileOfSeveralNames(Path);
+    if (file.IsOpen()) {
+        const TLockTry result = Lock(file.Get(), F_WRLCK, deadline);
+        if (result == TLockTry::Busy || result == TLockTry::Failed)
+            return nullptr;
+    }
+    return std::make_unique<TPosixFileLock>(std::move(folder), std::move(file));
 }

@@ -5,6 +5,7 @@
 #include "platform/win32/WinText.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <windows.h>
 
@@ -40,19 +41,25 @@ HANDLE OpenUnshared(const std::wstring& Name)
 }
 } // namespace
 
+struct TFileStream::TOpenFile
+{
+    HANDLE Handle;
+};
+
 TFileStream::TFileStream(const std::string& FileName)
 {
-    FHandle = OpenUnshared(Utf16(FileName));
-    if (FHandle == INVALID_HANDLE_VALUE) {
+    const HANDLE handle = OpenUnshared(Utf16(FileName));
+    if (handle == INVALID_HANDLE_VALUE) {
         const DWORD reason = GetLastError();
         throw EFOpenError("ファイル " + FileSystem::FullPath(FileName) + " を開けません。" +
                           SystemMessage(reason));
     }
+    FFile = std::make_unique<TOpenFile>(TOpenFile{handle});
 }
 
 TFileStream::~TFileStream()
 {
-    CloseHandle(FHandle);
+    CloseHandle(FFile->Handle);
 }
 
 void TFileStream::ReadBuffer(void* Buffer, size_t Count)
@@ -61,7 +68,7 @@ void TFileStream::ReadBuffer(void* Buffer, size_t Count)
     while (Count > 0) {
         const DWORD part = static_cast<DWORD>(std::min<size_t>(Count, 1u << 30));
         DWORD got = 0;
-        if (!ReadFile(FHandle, at, part, &got, nullptr) || got == 0)
+        if (!ReadFile(FFile->Handle, at, part, &got, nullptr) || got == 0)
             throw EReadError();
         at += got;
         Count -= got;

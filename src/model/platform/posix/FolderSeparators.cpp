@@ -1,0 +1,6 @@
+#include "platform/FileSystem.h"
+
+std::string_view FileSystem::FolderSeparators()
+{
+    return "/";
+}
