@@ -298,7 +298,7 @@ TEST_F(IniFileTest, UnfinishedWriteInPlaceIsSeenWholeAndFinishedByTheNextWriter)
     EXPECT_EQ(now, 1);
     TIniFile(File.string()).WriteInteger("SCORE", "WIN", 14);
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=14\nNOW=1\n");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
 }
 
 #ifdef _WIN32
@@ -733,7 +733,7 @@ TEST_F(IniFileTest, FullDiskDuringAWriteInPlaceLeavesTheFileAsItWas)
     if (error)
         GTEST_SKIP() << "no hard links here: " << error.message();
     const TIniFile::TKeyValue results[] = {{"LOSE", 13}, {"NOW", 1}, {"LSTREAK", 10}};
-    const std::vector<std::string> entries = Entries();
+    const std::vector<std::string> entries = {".score.ini.lock", "other.ini", "score.ini"};
     int refused = 0;
     for (int64_t budget = 0;; ++budget) {
         SCOPED_TRACE("room for " + std::to_string(budget) + " bytes");
@@ -745,7 +745,7 @@ TEST_F(IniFileTest, FullDiskDuringAWriteInPlaceLeavesTheFileAsItWas)
             ++refused;
         }
         ASSERT_EQ(ReadBytes(File), before);
-        ASSERT_EQ(Entries(), entries);
+        ASSERT_EQ(Entries(), entries); // the lock file stays, as after every write
     }
     IniFileTestHooks::failWriteAfterBytes = -1;
     EXPECT_EQ(ReadBytes(other), "[SCORE]\r\nWIN=7\r\nLOSE=13\r\nNOW=1\r\nLSTREAK=10\r\n");

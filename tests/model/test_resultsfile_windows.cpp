@@ -237,7 +237,7 @@ TEST_P(WindowsInPlaceRule, FileThatAReplacementWouldChangeIsWrittenInPlace)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=2\r\n");
     EXPECT_EQ(FileIndex(File), index) << "the file was replaced";
     EXPECT_EQ(SecurityText(File, own.What), security);
-    EXPECT_EQ(Entries(Folder.Path()), std::vector<std::string>{"score.ini"});
+    EXPECT_EQ(Entries(Folder.Path()), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Security, WindowsInPlaceRule, ::testing::ValuesIn(OwnSecurities),

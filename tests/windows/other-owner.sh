@@ -23,6 +23,8 @@ status=0
 [ "$(cat "$file")" = "$(printf '[SCORE]\r\nWIN=2\r')" ] || { echo "not written: $(cat -A "$file")"; status=1; }
 [ "$(stat -c '%u %a %i' "$file")" = "4321 666 $before" ] ||
     { echo "the file changed hands: $(stat -c 'owner %u mode %a inode %i' "$file"), inode $before before"; status=1; }
-[ "$(ls -A "$work")" = score.ini ] || { echo "left beside it: $(ls -A "$work")"; status=1; }
+# The lock file stays beside the file, as after every write.
+[ "$(ls -A "$work" | tr '\n' ' ')" = ".score.ini.lock score.ini " ] ||
+    { echo "left beside it: $(ls -A "$work")"; status=1; }
 rm -rf "$work"
 exit $status
