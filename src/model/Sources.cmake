@@ -29,11 +29,13 @@ set(model_common_sources
 # the browser's storage.
 set(model_disk_sources
     platform/FileParts.cpp
+    platform/Journal.cpp
 )
 
 set(model_posix_sources
     platform/posix/CommandLine.cpp
     platform/posix/ExecutableFolder.cpp
+    platform/posix/FileJournal.cpp
     platform/posix/FileLock.cpp
     platform/posix/FileRead.cpp
     platform/posix/FileReplace.cpp
@@ -47,6 +49,7 @@ set(model_posix_sources
 set(model_win32_sources
     platform/win32/CommandLine.cpp
     platform/win32/ExecutableFolder.cpp
+    platform/win32/FileJournal.cpp
     platform/win32/FileLock.cpp
     platform/win32/FileRead.cpp
     platform/win32/FileReplace.cpp

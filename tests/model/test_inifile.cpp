@@ -1,6 +1,7 @@
 #include "Files.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/Journal.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,26 @@ TEST_F(IniFileTest, RefusalNamesTheFullPathOfARelativeName)
     const fs::path expected = fs::current_path() / "score.ini";
     fs::current_path(previous);
     EXPECT_EQ(message, expected.string() + " に書き込めません");
+}
+
+// A write in place that a kill cut short, with its whole journal beside the file: readers see
+// the new content, also by a relative name, and the next writer finishes the write first and
+// leaves no journal behind.
+TEST_F(IniFileTest, UnfinishedWriteInPlaceIsSeenWholeAndFinishedByTheNextWriter)
+{
+    const std::string old = "[SCORE]\nWIN=12\nNOW=-10\n";
+    const std::string written = "[SCORE]\nWIN=13\nNOW=1\n";
+    // The first bytes of the new text over the old: WIN of the new, NOW of the old.
+    WriteBytes(File, written.substr(0, 14) + old.substr(14));
+    WriteBytes(Folder / ".score.ini.journal", Journal::Encode(old, written));
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder);
+    const int32_t now = TIniFile("score.ini").ReadInteger("SCORE", "NOW", -99);
+    fs::current_path(previous);
+    EXPECT_EQ(now, 1);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 14);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=14\nNOW=1\n");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
 }
 
 #ifdef _WIN32
@@ -700,6 +721,39 @@ TEST_F(IniFileTest, ExtendedAttributesOfTheFileAreKept)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=2\n");
 }
 #endif
+
+// A disk that fills up at any byte of a write in place (a file with two names) leaves the file
+// byte for byte as it was, and nothing beside it.
+TEST_F(IniFileTest, FullDiskDuringAWriteInPlaceLeavesTheFileAsItWas)
+{
+    const std::string before = "[SCORE]\r\nWIN=7\r\nLOSE=12\r\nNOW=-10\r\n";
+    WriteBytes(File, before);
+    const fs::path other = Folder / "other.ini";
+    std::error_code error;
+    fs::create_hard_link(File, other, error);
+    if (error)
+        GTEST_SKIP() << "no hard links here: " << error.message();
+    const TIniFile::TKeyValue results[] = {{"LOSE", 13}, {"NOW", 1}, {"LSTREAK", 10}};
+    const std::vector<std::string> entries = {".score.ini.lock", "other.ini", "score.ini"};
+    int refused = 0;
+    for (int64_t budget = 0;; ++budget) {
+        SCOPED_TRACE("room for " + std::to_string(budget) + " bytes");
+        IniFileTestHooks::failWriteAfterBytes = budget;
+        try {
+            TIniFile(File.string()).WriteIntegers("SCORE", results);
+            break;
+        } catch (const EIniFileError&) {
+            ++refused;
+        }
+        ASSERT_EQ(ReadBytes(File), before);
+        ASSERT_EQ(Entries(), entries); // the lock file stays, as after every write
+    }
+    IniFileTestHooks::failWriteAfterBytes = -1;
+    EXPECT_EQ(ReadBytes(other), "[SCORE]\r\nWIN=7\r\nLOSE=13\r\nNOW=1\r\nLSTREAK=10\r\n");
+    EXPECT_EQ(Entries(), entries);
+    // The journal and then the file itself ran out of room along the way.
+    EXPECT_GT(refused, static_cast<int>(2 * before.size()));
+}
 
 // UTF-16 bytes with the byte order mark, from a UTF-16 literal.
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian)

@@ -7,13 +7,18 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/win32/Handle.h"
 #include "platform/win32/WinText.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -26,7 +31,11 @@ class WindowsResultsFile : public ::testing::Test
 {
 protected:
     void SetUp() override { File = Folder.Path() / "score.ini"; }
-    void TearDown() override { FileSystemTestHooks::failFinalPath = false; }
+    void TearDown() override
+    {
+        FileSystemTestHooks::failFinalPath = false;
+        FileSystemTestHooks::failWriteAfterBytes = -1;
+    }
 
     int32_t Read(const char* key) const
     {
@@ -134,6 +143,131 @@ TEST_F(WindowsResultsFile, HardLinkedFileStaysOneFile)
     EXPECT_EQ(ReadBytes(other), "[SCORE]\r\nWIN=22\r\n");
     TIniFile(other.string()).WriteInteger("SCORE", "WIN", 3);
     EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=3\r\n");
+}
+
+// The identity of the file under a name: the same number after a write in place, another one
+// after a replacement.
+uint64_t FileIndex(const fs::path& file)
+{
+    const THandle handle(CreateFileW(file.c_str(), 0,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle.Get(), &information))
+        return 0;
+    return (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+}
+
+std::vector<std::string> Entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct TOwnSecurity
+{
+    const char* Name;
+    SECURITY_INFORMATION What;
+    const wchar_t* Descriptor; // in the system's text form
+};
+
+// A file that another user owns, and one with an access list of its own, are written in place:
+// a replacement would be this user's, with the folder's access list.
+const TOwnSecurity OwnSecurities[] = {
+    {"AnotherOwner", OWNER_SECURITY_INFORMATION,
+     L"O:S-1-5-21-1004336348-1177238915-682003330-1042"},
+    {"OwnAccessList", DACL_SECURITY_INFORMATION, L"D:P(A;;FA;;;WD)"},
+};
+
+class WindowsInPlaceRule : public WindowsResultsFile,
+                           public ::testing::WithParamInterface<TOwnSecurity>
+{
+};
+
+std::wstring SecurityText(const fs::path& file, SECURITY_INFORMATION what)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, what, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return L"?";
+    LPWSTR text = nullptr;
+    std::wstring result = L"?";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, what,
+                                                             &text, nullptr)) {
+        result = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return result;
+}
+
+TEST_P(WindowsInPlaceRule, FileThatAReplacementWouldChangeIsWrittenInPlace)
+{
+    const TOwnSecurity& own = GetParam();
+    WriteBytes(File, "[SCORE]\r\nWIN=1\r\n");
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        own.Descriptor, SDDL_REVISION_1, &descriptor, nullptr));
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+    GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted);
+    const DWORD set = SetNamedSecurityInfoW(
+        const_cast<wchar_t*>(File.c_str()), SE_FILE_OBJECT,
+        own.What |
+            (own.What == DACL_SECURITY_INFORMATION ? PROTECTED_DACL_SECURITY_INFORMATION : 0),
+        owner, nullptr, list, nullptr);
+    LocalFree(descriptor);
+    if (set != ERROR_SUCCESS)
+        GTEST_SKIP() << "cannot set the file's security here: " << SystemMessage(set);
+    const std::wstring security = SecurityText(File, own.What);
+    if (security != own.Descriptor)
+        GTEST_SKIP() << "the system keeps no such security of a file's own (Wine turns an access "
+                        "list into the host's mode bits and keeps no other owner), it shows "
+                     << Utf8(security);
+    const uint64_t index = FileIndex(File);
+    ASSERT_NE(index, 0u);
+
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=2\r\n");
+    EXPECT_EQ(FileIndex(File), index) << "the file was replaced";
+    EXPECT_EQ(SecurityText(File, own.What), security);
+    EXPECT_EQ(Entries(Folder.Path()), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Security, WindowsInPlaceRule, ::testing::ValuesIn(OwnSecurities),
+                         [](const ::testing::TestParamInfo<TOwnSecurity>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// A file of another user, which tests/windows/other-owner.sh makes on the host (Wine shows it
+// as owned by another account) and checks afterwards: a write goes into the file itself.
+TEST_F(WindowsResultsFile, FileOfAnotherOwnerIsWrittenInPlace)
+{
+    const char* given = std::getenv("PORAMINA_OTHER_OWNERS_FILE");
+    if (!given)
+        GTEST_SKIP() << "run by tests/windows/other-owner.sh";
+    const fs::path file = Utf16(given);
+    const std::wstring owner = SecurityText(file, OWNER_SECURITY_INFORMATION);
+    const uint64_t index = FileIndex(file);
+    TIniFile(Utf8(file.wstring())).WriteInteger("SCORE", "WIN", 2);
+    EXPECT_EQ(FileIndex(file), index) << "the file was replaced";
+    EXPECT_EQ(SecurityText(file, OWNER_SECURITY_INFORMATION), owner);
+}
+
+// A file of this user's own with the folder's access list is still replaced, as before.
+TEST_F(WindowsResultsFile, PlainFileIsReplaced)
+{
+    WriteBytes(File, "[SCORE]\r\nWIN=1\r\n");
+    const uint64_t index = FileIndex(File);
+    TIniFile(File.string()).WriteInteger("SCORE", "WIN", 2);
+    EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=2\r\n");
+    EXPECT_NE(FileIndex(File), index);
 }
 
 // A folder whose score.ini fits within the old path limit, while its lock and temporary names,

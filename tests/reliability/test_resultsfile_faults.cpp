@@ -11,6 +11,8 @@
 #include "Score.h"
 #include "StoredScore.h"
 #include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/Journal.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +390,99 @@ TEST_P(SharedFolder, PlayerWritesWhatItMayAndNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(Shared, SharedFolder, ::testing::ValuesIn(SharedFolders),
                          [](const ::testing::TestParamInfo<TSharedFolder>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// --- a journal of another user in a sticky folder ------------------------------------------
+
+// What a stranger's write in place left: its journal, which the player may neither remove nor
+// write. It holds a write of ".. KEEP=2", and either fits the file (the stranger's write was cut
+// short) or not.
+struct TForeignJournal
+{
+    const char* Name;
+    mode_t FileMode;       // of the file, which root owns
+    std::string JournalOf; // the old content in the journal
+    bool Torn;             // the journal is cut short
+    bool Applied;          // the stranger's write is finished before the player's
+};
+
+std::string WithKeepTwo(std::string text)
+{
+    text.replace(text.find("KEEP=1"), 6, "KEEP=2");
+    return text;
+}
+
+const std::string Older = "; results of poramina\n[SCORE]\nWIN=11\nLOSE=7\nWSTREAK=4\n"
+                          "LSTREAK=3\nNOW=-2\n\n[OTHER]\nKEEP=1\n";
+
+const TForeignJournal ForeignJournals[] = {
+    // The stranger may write the file: a write cut short is finished.
+    {"UnfinishedWriteIsFinished", 0666, Initial, false, true},
+    // The file holds newer results than the journal's: it is never applied.
+    {"StaleJournalIsNeverApplied", 0666, Older, false, false},
+    {"TornJournalIsDropped", 0666, Initial, true, false},
+    // The stranger may not write the file (nobody may, through its access list): what the journal
+    // says is no write of the file.
+    {"JournalOfAUserWhoMayNotWriteIsIgnored", 0640, Initial, false, false},
+};
+
+void PrintTo(const TForeignJournal& journal, std::ostream* out)
+{
+    *out << journal.Name;
+}
+
+class ForeignJournal : public ResultsFileFaults,
+                       public ::testing::WithParamInterface<TForeignJournal>
+{
+};
+
+TEST_P(ForeignJournal, NeverBlocksAndNeverOverwritesNewerResults)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as other users";
+    const TForeignJournal& foreign = GetParam();
+    WriteFileBytes(File, Initial);
+    ASSERT_EQ(chmod(File.c_str(), foreign.FileMode), 0);
+    if (foreign.FileMode == 0640 && !SetAcl(File, "u:nobody:rw"))
+        GTEST_SKIP() << "setfacl failed (acl not installed, or no access lists here)";
+    ASSERT_EQ(StickyFolder(Folder), "");
+    const fs::path journal = Folder / ".score.ini.journal";
+    std::string bytes = Journal::Encode(foreign.JournalOf, WithKeepTwo(foreign.JournalOf));
+    if (foreign.Torn)
+        bytes.resize(bytes.size() - 3);
+    WriteFileBytes(journal, bytes);
+    ASSERT_EQ(chown(journal.c_str(), Stranger, Stranger), 0);
+    ASSERT_EQ(chmod(journal.c_str(), 0644), 0);
+
+    const TChildResult child = RunInChild([&] {
+        if (setgroups(0, nullptr) != 0 || setgid(NoGroup) != 0 || setuid(Nobody) != 0)
+            return std::vector<std::string>{"cannot become nobody"};
+        std::vector<std::string> seen{TIniFile(File.string()).ReadInteger("OTHER", "KEEP", 0) == 2
+                                          ? "read the journal"
+                                          : "read the file"};
+        for (std::string& field : TryEveryWriter(File))
+            seen.push_back(std::move(field));
+        return seen;
+    });
+    ASSERT_TRUE(child.ExitedCleanly()) << (child.Fields.empty() ? "" : child.Fields[0]);
+    ASSERT_EQ(child.Fields.size(), 1 + TriedFields) << child.Fields[0];
+    EXPECT_EQ(child.Fields[0], foreign.Applied ? "read the journal" : "read the file");
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(child.Fields[1 + i], "") << "writer " << i;
+    EXPECT_EQ(child.Fields[4], foreign.Applied ? WithKeepTwo(Written) : Written);
+    // The player could not remove it; nothing of the player's own stays.
+    EXPECT_EQ(child.Fields[5], ".score.ini.journal score.ini");
+    EXPECT_EQ(ReadFileBytes(journal), bytes);
+
+    // Root, who may remove it, never applies it over the newer results either.
+    TIniFile(File.string()).WriteInteger("OTHER", "KEEP", 3);
+    EXPECT_EQ(Listing(Folder), "score.ini");
+    EXPECT_EQ(TIniFile(File.string()).ReadInteger("SCORE", "WIN", -1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticky, ForeignJournal, ::testing::ValuesIn(ForeignJournals),
+                         [](const ::testing::TestParamInfo<TForeignJournal>& info) {
                              return std::string(info.param.Name);
                          });
 

@@ -21,3 +21,8 @@ std::string FileSystem::TemporaryFileName(const std::string& Path)
 {
     return BesideFile(Path, ".tmp");
 }
+
+std::string FileSystem::JournalFileName(const std::string& Path)
+{
+    return BesideFile(Path, ".journal");
+}

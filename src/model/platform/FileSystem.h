@@ -30,7 +30,11 @@ enum class TReadResult {
 
 // Reads the whole regular file at Path into Content. Must not block on a FIFO or a device under
 // that name. A file longer than MaxBytes, also one that grows past it while it is read, is
-// Unreadable. Content is unspecified unless the result is Read.
+// Unreadable. Content is unspecified unless the result is Read. While a write in place is under
+// way, or after one was cut short, Content is what that write puts into the file: the new content
+// in its journal (ReplaceFile), when the journal is whole, trusted, and the file holds the old
+// content or a part-way state of the write. A read that a write may have come between is read
+// again. Without the lock, so this needs no write access to anything.
 TReadResult ReadWholeFile(const std::string& Path, size_t MaxBytes, std::string& Content);
 
 // Whether Path names a regular file of more than Limit bytes: one that ReadWholeFile refuses for
@@ -96,16 +100,43 @@ bool CanReplace(const std::string& Path);
 // temporary file is gone and Path is unchanged. Where a replacement would make another file of
 // Path (another user's file, one with several names, one whose access list or extended
 // attributes would not go over, or a folder that refuses the rename) Content is written into the
-// file itself instead and flushed to the disk. The caller holds LockFile(Path), which makes the
-// fixed temporary name safe. Writes honour FileSystemTestHooks::failWriteAfterBytes.
+// file itself instead, and the file holds the whole old or the whole new content for every
+// writer and reader that comes after, also after a kill or a power cut at any point:
+//  1. A journal beside the file (JournalFileName) is written whole: the old content, the new
+//     one, their lengths and a checksum; it takes the file's permission bits, group and access
+//     list. It and its folder are flushed to the disk before the file is touched.
+//  2. The new content goes into the file, which is cut to its length and flushed.
+//  3. The journal is removed; where the folder refuses that (another user's journal in a sticky
+//     folder) it is cut to nothing, which is no journal.
+// A write that fails in step 2 puts the old bytes back and leaves the file as it was.
+// Every call first finishes what an earlier writer cut short: a whole journal whose owner may
+// write the file (this user, root, the file's owner, or one that the file's mode lets write it)
+// is written again into the file, but only when the file holds its old content or a part-way
+// state of it (each byte the old or the new one at that place, or zero, no longer than the longer
+// of the two); a journal cut short is dropped, since the file was not touched yet. Every journal
+// found is then removed or cut to nothing. A journal that can be neither (another user's, not
+// writable) never blocks a write: it is left alone, the write takes a journal under a name of its
+// own beside it ("<journal name>.<pid>-<n>"), which later writers and readers find as well, and
+// the journal left alone no longer fits the file once a newer content is in it. What stays open:
+// a journal that nobody may clear is applied again if the file is ever back at exactly the
+// journal's old content and a user who trusts it writes next.
+// On Windows a file written in place is one with several names, one whose owner is neither
+// this user nor the owner that this process gives new files, or one with an access list of its
+// own (protected from the folder's, or with entries of its own beside the folder's; Wine
+// synthesizes a list of entries of the file's own from the host's mode bits for every file, which
+// thus counts as none, and shows a file of another host user as owned by another account).
+// Windows journals take the folder's access list, and every whole journal counts as trusted.
+// The caller holds LockFile(Path), which makes the fixed temporary and journal names safe.
+// Writes honour FileSystemTestHooks::failWriteAfterBytes.
 bool ReplaceFile(const std::string& Path, std::string_view Content);
 
-// The names beside Path that LockFile and ReplaceFile use: "." + file name + ".lock" and
-// "." + file name + ".tmp" in Path's folder, with a long file name cut to its first
-// MaxNameInAuxiliary bytes so that the names fit every file system.
+// The names beside Path that LockFile and ReplaceFile use: "." + file name + ".lock",
+// "." + file name + ".tmp" and "." + file name + ".journal" in Path's folder, with a long file
+// name cut to its first MaxNameInAuxiliary bytes so that the names fit every file system.
 constexpr size_t MaxNameInAuxiliary = 200;
 std::string LockFileName(const std::string& Path);
 std::string TemporaryFileName(const std::string& Path);
+std::string JournalFileName(const std::string& Path);
 
 // The characters that end a folder's name in a path: "/", and on Windows "\\" as well.
 std::string_view FolderSeparators();
@@ -113,8 +144,10 @@ std::string_view FolderSeparators();
 } // namespace FileSystem
 
 namespace FileSystemTestHooks {
-// When 0 or more: the number of bytes that writes may still put into temporary files before the
-// disk counts as full (ENOSPC). Each write that gets through uses up its bytes. -1 turns it off.
+// When 0 or more: the number of bytes that writes may still put into temporary files, journals
+// and files written in place before the disk counts as full (ENOSPC). Each write that gets
+// through uses up its bytes; putting old bytes back after a failure is not counted. -1 turns it
+// off.
 inline int64_t failWriteAfterBytes = -1;
 // How long LockFile waits for a lock that another holds.
 inline int lockWaitMilliseconds = FileSystem::LockWaitMilliseconds;

@@ -66,7 +66,8 @@ public:
     // name that is a symbolic link writes to the file the link names, and the link stays. The
     // file is replaced by renaming a fully written and synced temporary file over it, so it is
     // either the old or the new content; where a replacement would make another file of it
-    // (FileSystem::ReplaceFile) it is written in place and synced. Throws EIniFileError
+    // (FileSystem::ReplaceFile) it is written in place behind a journal, which keeps it whole
+    // for the next reader and writer. Throws EIniFileError
     // "<full path> に書き込めません" when the file or its folder is read-only, the lock cannot be
     // had within its bound, or anything else fails; the old file is then unchanged.
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);

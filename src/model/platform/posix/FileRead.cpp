@@ -1,5 +1,6 @@
 // Finding and reading files on POSIX systems.
 #include "platform/FileSystem.h"
+#include "platform/posix/FileJournal.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -54,6 +55,16 @@ bool MayFollow(const fs::path& link)
     const bool open = (folderStatus.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
     return !open || linkStatus.st_uid == geteuid() || linkStatus.st_uid == folderStatus.st_uid;
 }
+
+bool SameVersion(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A read that a write in place may have come between is read again, as often.
+constexpr int MaxReadAttempts = 20;
 } // namespace
 
 std::string FileSystem::FullPath(const std::string& Path)
@@ -66,13 +77,35 @@ std::string FileSystem::FullPath(const std::string& Path)
 FileSystem::TReadResult FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes,
                                                   std::string& Content)
 {
-    // O_NONBLOCK keeps a FIFO under the name from blocking the open.
-    const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? TReadResult::Missing : TReadResult::Unreadable;
-    const TReadResult result = ReadOpenFile(fd, MaxBytes, Content);
-    close(fd);
-    return result;
+    // A write in place has its journal beside the file from before its first byte reaches the
+    // file until after its last, so a journal seen before or after the read covers any write
+    // that the read overlaps, unless a whole write came between; the file's times show that.
+    for (int attempt = 1;; ++attempt) {
+        // O_NONBLOCK keeps a FIFO under the name from blocking the open.
+        const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return errno == ENOENT ? TReadResult::Missing : TReadResult::Unreadable;
+        struct stat before
+        {
+        };
+        struct stat after
+        {
+        };
+        const bool opened = fstat(fd, &before) == 0;
+        std::vector<Journal::TFound> journals = PosixJournal::Find(Path, before);
+        const TReadResult result =
+            opened ? ReadOpenFile(fd, MaxBytes, Content) : TReadResult::Unreadable;
+        const bool steady = fstat(fd, &after) == 0 && SameVersion(before, after);
+        close(fd);
+        if (result != TReadResult::Read)
+            return result;
+        for (Journal::TFound& found : PosixJournal::Find(Path, after))
+            journals.push_back(std::move(found));
+        if (steady || attempt == MaxReadAttempts) {
+            Content = Journal::Visible(std::move(Content), journals);
+            return result;
+        }
+    }
 }
 
 std::optional<std::string> FileSystem::ResolveLinks(const std::string& Path)

@@ -1,6 +1,8 @@
 // Replacing a file whole on POSIX systems: a temporary file beside it, renamed over it, or the
 // file written in place where a replacement would be another file.
 #include "platform/FileSystem.h"
+#include "platform/Journal.h"
+#include "platform/posix/FileJournal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -159,8 +161,31 @@ bool PutContent(int fd, std::string_view content, bool counted)
     return written && ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
 }
 
-// Content written into the file itself and flushed to the disk. A write that fails puts the old
-// content back, as far as the disk lets it: the old bytes fit where they were.
+// The journal of a write in place, flushed with its name before the file is touched. It takes
+// the file's mode, group and access list, so that whoever may write the file may read and clear
+// it, and nobody else.
+bool WriteJournal(const std::string& path, const struct stat& status, std::string_view old,
+                  std::string_view content, std::string& name)
+{
+    const int fd = PosixJournal::CreateJournal(path, name);
+    if (fd < 0)
+        return false;
+    bool ok = TakeOverAttributes(fd, status);
+    CopyExtendedAttributes(path, fd);
+    ok = ok && WriteAll(fd, Journal::Encode(old, content)) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(name.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(path));
+    return true;
+}
+
+// Content written into the file itself and flushed to the disk, with a journal beside it for
+// the time in between. A write that fails puts the old content back, as far as the disk lets it
+// (the old bytes fit where they were); where even that fails the journal stays, and the next
+// writer finishes the write.
 bool WriteInPlace(const std::string& path, std::string_view content)
 {
     const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -170,10 +195,14 @@ bool WriteInPlace(const std::string& path, std::string_view content)
     {
     };
     std::string old;
-    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ReadAll(fd, old);
-    if (ok && !PutContent(fd, content, true)) {
-        PutContent(fd, old, false);
-        ok = false;
+    std::string journal;
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ReadAll(fd, old) &&
+              WriteJournal(path, status, old, content, journal);
+    if (ok) {
+        const bool written = PutContent(fd, content, true);
+        if (written || PutContent(fd, old, false))
+            PosixJournal::Clear(journal);
+        ok = written;
     }
     return close(fd) == 0 && ok;
 }
@@ -200,6 +229,8 @@ bool FileSystem::CanReplace(const std::string& Path)
 
 bool FileSystem::ReplaceFile(const std::string& Path, std::string_view Content)
 {
+    if (!PosixJournal::FinishUnfinishedWrites(Path))
+        return false;
     struct stat old
     {
     };

@@ -1,6 +1,7 @@
 // Finding and reading files on Windows.
 #include "platform/FileSystem.h"
 
+#include "platform/win32/FileJournal.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/WinText.h"
 
@@ -35,6 +36,17 @@ FileSystem::TReadResult ReadOpenFile(HANDLE file, size_t maxBytes, std::string& 
     }
 }
 
+std::optional<uint64_t> WriteTime(HANDLE file)
+{
+    FILETIME written{};
+    if (!GetFileTime(file, nullptr, nullptr, &written))
+        return std::nullopt;
+    return (uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime;
+}
+
+// A read that a write in place may have come between is read again, as often.
+constexpr int MaxReadAttempts = 20;
+
 // "\\?\C:\..." and "\\?\UNC\server\..." as the ordinary names they stand for.
 std::wstring WithoutLongPrefix(std::wstring path)
 {
@@ -66,13 +78,28 @@ std::string FileSystem::FullPath(const std::string& Path)
 FileSystem::TReadResult FileSystem::ReadWholeFile(const std::string& Path, size_t MaxBytes,
                                                   std::string& Content)
 {
-    // Shared every way, so that a writer may replace the file while it is read.
-    const THandle file(CreateFileW(LongPath(Path).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsOpen())
-        return IsMissing(GetLastError()) ? TReadResult::Missing : TReadResult::Unreadable;
-    return ReadOpenFile(file.Get(), MaxBytes, Content);
+    // As on POSIX systems: a journal seen before or after the read covers a write in place that
+    // the read overlaps, and the file's write time shows a whole write that came between.
+    for (int attempt = 1;; ++attempt) {
+        // Shared every way, so that a writer may replace the file while it is read.
+        const THandle file(CreateFileW(LongPath(Path).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsOpen())
+            return IsMissing(GetLastError()) ? TReadResult::Missing : TReadResult::Unreadable;
+        std::vector<Journal::TFound> journals = WinJournal::Find(Path);
+        const std::optional<uint64_t> before = WriteTime(file.Get());
+        const TReadResult result = ReadOpenFile(file.Get(), MaxBytes, Content);
+        const bool steady = before && before == WriteTime(file.Get());
+        if (result != TReadResult::Read)
+            return result;
+        for (Journal::TFound& found : WinJournal::Find(Path))
+            journals.push_back(std::move(found));
+        if (steady || attempt == MaxReadAttempts) {
+            Content = Journal::Visible(std::move(Content), journals);
+            return result;
+        }
+    }
 }
 
 namespace {

@@ -1,11 +1,16 @@
-// Replacing a file whole on Windows: a temporary file beside it, moved over it.
+// Replacing a file whole on Windows: a temporary file beside it, moved over it, or the file
+// written in place where a replacement would be another file.
 #include "platform/FileSystem.h"
 
+#include "platform/Journal.h"
+#include "platform/win32/FileJournal.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/WinText.h"
 
 #include <algorithm>
 #include <windows.h>
+
+#include <aclapi.h>
 // windows.h makes ReplaceFile a macro for its own ReplaceFileW.
 #undef ReplaceFile
 
@@ -130,26 +135,152 @@ std::wstring FolderOf(const std::wstring& path)
     const size_t separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
 }
-// The number of names of the file; 1 where it cannot be told.
-DWORD NamesOf(const std::wstring& path)
+// This user, or the owner that a file this process makes gets (for an administrator the
+// administrators' group): a replacement of the file would be owned as the file is.
+bool IsOwnedAsNewFiles(PSID owner)
 {
-    const THandle file(CreateFileW(path.c_str(), 0,
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return true;
+    const auto matches = [token, owner](TOKEN_INFORMATION_CLASS what) {
+        DWORD size = 0;
+        GetTokenInformation(token, what, nullptr, 0, &size);
+        std::string buffer(size, '\0');
+        if (size == 0 || !GetTokenInformation(token, what, buffer.data(), size, &size))
+            return true;
+        const PSID sid = what == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                           : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+        return EqualSid(owner, sid) != 0;
+    };
+    const bool same = matches(TokenUser) || matches(TokenOwner);
+    CloseHandle(token);
+    return same;
+}
+
+// An access list set on the file itself: one protected from the folder's, or one with entries
+// of its own beside those it takes from the folder. A list made only of entries of its own is
+// what a file gets where the folder passes nothing on, which a new file would get as well (and
+// what Wine shows for every file whose list was never set).
+bool HasOwnAccessList(PSECURITY_DESCRIPTOR descriptor, PACL list)
+{
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (GetSecurityDescriptorControl(descriptor, &control, &revision) &&
+        (control & SE_DACL_PROTECTED))
+        return true;
+    bool inherited = false;
+    bool own = false;
+    for (DWORD i = 0; list && i < list->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(list, i, &entry))
+            continue;
+        const bool fromFolder = static_cast<ACE_HEADER*>(entry)->AceFlags & INHERITED_ACE;
+        inherited = inherited || fromFolder;
+        own = own || !fromFolder;
+    }
+    return inherited && own;
+}
+
+// A replacement would be another file: the other names of a file with several would keep the
+// old content, another user's file would become this user's (who could not give it back), and
+// an access list of the file's own would be lost. Such a file is written in place.
+bool MustStayTheSameFile(const std::wstring& path)
+{
+    const THandle file(CreateFileW(path.c_str(), READ_CONTROL,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
     if (!file.IsOpen() || !GetFileInformationByHandle(file.Get(), &information))
-        return 1;
-    return information.nNumberOfLinks;
+        return false;
+    if (information.nNumberOfLinks > 1)
+        return true;
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(file.Get(), SE_FILE_OBJECT,
+                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &list, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool stays = (owner && !IsOwnedAsNewFiles(owner)) || HasOwnAccessList(descriptor, list);
+    LocalFree(descriptor);
+    return stays;
 }
 
-// A file with several names stays one file: Content goes into it and is flushed to the disk.
-bool WriteInPlace(const std::wstring& path, std::string_view content)
+bool ReadAll(HANDLE file, std::string& content)
+{
+    char buffer[64 * 1024];
+    content.clear();
+    while (true) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
+            return false;
+        if (got == 0)
+            return true;
+        content.append(buffer, got);
+    }
+}
+
+// Past the test's budget: what puts an old content back is not the write that ran out of room.
+bool WriteUncounted(HANDLE file, std::string_view data)
+{
+    while (!data.empty()) {
+        DWORD written = 0;
+        const DWORD part = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
+        if (!WriteFile(file, data.data(), part, &written, nullptr) || written == 0)
+            return false;
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
+bool PutContent(HANDLE file, std::string_view content, bool counted)
+{
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) &&
+           (counted ? WriteAll(file, content) : WriteUncounted(file, content)) &&
+           SetEndOfFile(file) && FlushFileBuffers(file);
+}
+
+// The journal of a write in place, on the disk before the file is touched.
+bool WriteJournal(const std::string& path, std::string_view old, std::string_view content,
+                  std::wstring& name)
+{
+    bool ok = false;
+    {
+        const THandle journal(
+            WinJournal::CreateJournal(LongPath(FileSystem::JournalFileName(path)), name));
+        if (!journal.IsOpen())
+            return false;
+        ok = WriteAll(journal.Get(), Journal::Encode(old, content)) &&
+             FlushFileBuffers(journal.Get());
+    }
+    if (!ok) {
+        const DWORD error = GetLastError();
+        DeleteFileW(name.c_str());
+        SetLastError(error);
+    }
+    return ok;
+}
+
+// Content written into the file itself and flushed, with a journal beside it for the time in
+// between (FileSystem::ReplaceFile). A write that fails puts the old bytes back, which fit where
+// they were; where even that fails the journal stays and the next writer finishes the write.
+bool WriteInPlace(const std::wstring& path, const std::string& utf8Path, std::string_view content)
 {
     return WhileBusy([&] {
-        const THandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        return file.IsOpen() && WriteAll(file.Get(), content) && SetEndOfFile(file.Get()) &&
-               FlushFileBuffers(file.Get());
+        const THandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        std::string old;
+        std::wstring journal;
+        if (!file.IsOpen() || !ReadAll(file.Get(), old) ||
+            !WriteJournal(utf8Path, old, content, journal))
+            return false;
+        const bool written = PutContent(file.Get(), content, true);
+        const DWORD error = GetLastError();
+        if (written || PutContent(file.Get(), old, false))
+            WinJournal::Clear(journal);
+        SetLastError(error);
+        return written;
     });
 }
 } // namespace
@@ -170,10 +301,12 @@ bool FileSystem::CanReplace(const std::string& Path)
 bool FileSystem::ReplaceFile(const std::string& Path, std::string_view Content)
 {
     const std::wstring path = LongPath(Path);
+    if (!WinJournal::FinishUnfinishedWrites(path, Path))
+        return false;
     // The old file's meaningful attributes (hidden, archive and the like) go over to the new one.
     const DWORD old = GetFileAttributesW(path.c_str());
-    if (old != NoAttributes && NamesOf(path) > 1)
-        return WriteInPlace(path, Content);
+    if (old != NoAttributes && MustStayTheSameFile(path))
+        return WriteInPlace(path, Path, Content);
     const DWORD kept = old == NoAttributes ? 0 : old & KeptAttributes;
     const DWORD attributes = kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept;
     std::wstring temporary;
