@@ -87,12 +87,7 @@ mergeInto(LibraryManager.library, {
                 Page.run(calls, true);
             }];
             Page.listen();
-        },
-
-        // The service worker, asked for once the game takes input: its install fetches the whole
-        // site, which the start need not wait for. A sandboxed page has none: reading
-        // navigator.serviceWorker throws there.
-        registerWorker: function() {
+            // A sandboxed page has no worker: reading navigator.serviceWorker throws there.
             try {
                 navigator.serviceWorker.register("sw.js").catch(() => {});
             } catch (error) {
@@ -789,6 +784,5 @@ mergeInto(LibraryManager.library, {
     js_ready__deps: ["$Page"],
     js_ready: function() {
         document.body.dataset.ready = "1";
-        setTimeout(Page.registerWorker);
     },
 });
