@@ -69,10 +69,10 @@ set(model_web_sources
     platform/web/FileParts.cpp
     platform/web/FileRead.cpp
     platform/web/FileReplace.cpp
+    platform/web/FileStream.cpp
     platform/web/InstalledGame.cpp
     platform/web/Storage.cpp
     platform/posix/CommandLine.cpp
-    platform/posix/FileStream.cpp
     platform/posix/FolderSeparators.cpp
     platform/posix/LineEnd.cpp
     platform/posix/Workers.cpp

@@ -39,7 +39,6 @@
 //   hidden                         a box or dialog that is not open has the hidden attribute
 
 mergeInto(LibraryManager.library, {
-    $Page__deps: ["$FS"],
     $Page__postset: "Page.init();",
     $Page: {
         started: false,
@@ -49,7 +48,6 @@ mergeInto(LibraryManager.library, {
         paints: 0,
         windows: [], // the open boxes and dialogs, the topmost last
         touch: null,
-        layout: null,
         early: [], // the commands chosen before the game had started, in their order
         // When the latest press of a pointer and of a key began (event times, as performance.now).
         began: {pointer: -Infinity, key: -Infinity},
@@ -68,19 +66,16 @@ mergeInto(LibraryManager.library, {
             addRunDependency("dragon.pzl");
             // A layout that cannot be fetched is simply not there: the game says so when a game
             // starts, as it does for a missing file. The first script has asked for it already.
+            // The game reads the files of the site that it needs from Module.siteFiles.
+            Module["siteFiles"] = new Map();
             (Module["layout"] || fetch("dragon.pzl"))
                 .then(response => (response.ok ? response.arrayBuffer() : null))
                 .catch(() => null)
                 .then(layout => {
-                    Page.layout = layout;
+                    if (layout)
+                        Module["siteFiles"].set("dragon.pzl", new Uint8Array(layout));
                     removeRunDependency("dragon.pzl");
                 });
-            // The file goes in once the memory it is kept in exists.
-            Module["preRun"] = [function() {
-                if (Page.layout)
-                    FS.writeFile("/dragon.pzl", new Uint8Array(Page.layout));
-                Page.layout = null;
-            }];
             Module["postRun"] = [function() {
                 Page.started = true;
                 const calls = [["page_start", [], []]];
