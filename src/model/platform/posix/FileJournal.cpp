@@ -63,26 +63,13 @@ bool IsJournalOf(const std::string& name, const std::string& journalName)
             name[journalName.size()] == '.');
 }
 
-bool WriteWhole(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // The write that a journal describes, done again: the new content in place, flushed.
 bool Redo(const std::string& path, std::string_view content)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = WriteWhole(fd, content) &&
+    const bool ok = PosixJournal::WriteWhole(fd, content, write) &&
                     ftruncate(fd, static_cast<off_t>(content.size())) == 0 && fsync(fd) == 0;
     return close(fd) == 0 && ok;
 }
@@ -169,4 +156,17 @@ int PosixJournal::CreateJournal(const std::string& Path, std::string& Name)
             return fd;
     }
     return -1;
+}
+
+bool PosixJournal::WriteWhole(int fd, std::string_view data, TWriteSome writeSome)
+{
+    while (!data.empty()) {
+        const ssize_t n = writeSome(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }

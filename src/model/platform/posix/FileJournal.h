@@ -6,9 +6,15 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace PosixJournal {
+
+// Writes all of Data at the descriptor's place, part after part as WriteSome takes them, going on
+// after an interrupted call; false at the first part that fails or writes nothing.
+using TWriteSome = ssize_t (*)(int, const void*, size_t);
+bool WriteWhole(int fd, std::string_view data, TWriteSome writeSome);
 
 // The journals beside the file at Path: the one under JournalFileName(Path), and those under a
 // writer's own name beside it ("<journal name>.<pid>-<n>"), each read whole. A journal is

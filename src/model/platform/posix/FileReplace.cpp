@@ -23,7 +23,7 @@ bool IsWritable(const std::string& path, const struct stat& status)
            faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-ssize_t WriteSome(int fd, const char* data, size_t size)
+ssize_t WriteSome(int fd, const void* data, size_t size)
 {
     int64_t& budget = FileSystemTestHooks::failWriteAfterBytes;
     if (budget < 0)
@@ -38,28 +38,15 @@ ssize_t WriteSome(int fd, const char* data, size_t size)
     return n;
 }
 
-template <class Writer> bool WriteAllWith(int fd, std::string_view data, Writer writeSome)
-{
-    while (!data.empty()) {
-        const ssize_t n = writeSome(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 bool WriteAll(int fd, std::string_view data)
 {
-    return WriteAllWith(fd, data, WriteSome);
+    return PosixJournal::WriteWhole(fd, data, WriteSome);
 }
 
 // Past the test's budget: what puts an old content back is not the write that ran out of room.
 bool WriteUncounted(int fd, std::string_view data)
 {
-    return WriteAllWith(fd, data, write);
+    return PosixJournal::WriteWhole(fd, data, write);
 }
 
 // The old file's mode, and its owner and group as far as this user may give them away: root

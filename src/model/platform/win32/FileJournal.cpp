@@ -36,23 +36,11 @@ HANDLE OpenShared(const std::wstring& name, DWORD access)
                        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-bool WriteWhole(HANDLE file, std::string_view data)
-{
-    while (!data.empty()) {
-        DWORD written = 0;
-        const DWORD part = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
-        if (!WriteFile(file, data.data(), part, &written, nullptr) || written == 0)
-            return false;
-        data.remove_prefix(written);
-    }
-    return true;
-}
-
 bool Redo(const std::wstring& path, std::string_view content)
 {
     const THandle file(OpenShared(path, GENERIC_WRITE));
-    return file.IsOpen() && WriteWhole(file.Get(), content) && SetEndOfFile(file.Get()) &&
-           FlushFileBuffers(file.Get());
+    return file.IsOpen() && WinJournal::WriteWhole(file.Get(), content) &&
+           SetEndOfFile(file.Get()) && FlushFileBuffers(file.Get());
 }
 
 std::wstring FolderOf(const std::wstring& path)
@@ -137,4 +125,16 @@ HANDLE WinJournal::CreateJournal(const std::wstring& FixedName, std::wstring& Na
             return handle;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+bool WinJournal::WriteWhole(HANDLE file, std::string_view data)
+{
+    while (!data.empty()) {
+        DWORD written = 0;
+        const DWORD part = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
+        if (!WriteFile(file, data.data(), part, &written, nullptr) || written == 0)
+            return false;
+        data.remove_prefix(written);
+    }
+    return true;
 }

@@ -11,6 +11,10 @@
 
 namespace WinJournal {
 
+// Writes all of Data at the file's place, outside the tests' budget of a full disk; false when a
+// part fails.
+bool WriteWhole(HANDLE File, std::string_view Data);
+
 // The journals beside the file at Path: under JournalFileName and under a writer's own name
 // beside it, each read whole. Every one counts as trusted: Windows gives no cheap way to tell
 // whether another user may write the file.

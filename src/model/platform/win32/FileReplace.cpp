@@ -220,24 +220,11 @@ bool ReadAll(HANDLE file, std::string& content)
     }
 }
 
-// Past the test's budget: what puts an old content back is not the write that ran out of room.
-bool WriteUncounted(HANDLE file, std::string_view data)
-{
-    while (!data.empty()) {
-        DWORD written = 0;
-        const DWORD part = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
-        if (!WriteFile(file, data.data(), part, &written, nullptr) || written == 0)
-            return false;
-        data.remove_prefix(written);
-    }
-    return true;
-}
-
 bool PutContent(HANDLE file, std::string_view content, bool counted)
 {
     LARGE_INTEGER start{};
     return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) &&
-           (counted ? WriteAll(file, content) : WriteUncounted(file, content)) &&
+           (counted ? WriteAll(file, content) : WinJournal::WriteWhole(file, content)) &&
            SetEndOfFile(file) && FlushFileBuffers(file);
 }
 
