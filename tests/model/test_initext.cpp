@@ -324,5 +324,11 @@ TEST(FileText, IsNotWrittenWhereItWouldReadAsAnotherEncoding)
     EXPECT_EQ(EncodeFileText("[\xED\xA0\x80]", TTextEncoding::Utf16BigEndianUnmarked),
               std::nullopt);
     EXPECT_EQ(EncodeFileText("[\xC0\xAF]", TTextEncoding::Utf16BigEndianUnmarked), std::nullopt);
+    // Lead bytes beyond the four-byte forms (F8 to FF) start no character.
+    for (const char* lead : {"\xF8", "\xF9", "\xFC", "\xFF"})
+        EXPECT_EQ(EncodeFileText("[" + std::string(lead) + "\xA8\xB6\xAE]",
+                                 TTextEncoding::Utf16LittleEndian),
+                  std::nullopt)
+            << lead;
 }
 } // namespace

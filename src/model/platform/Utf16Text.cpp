@@ -48,7 +48,12 @@ std::optional<uint32_t> CodePointAt(std::string_view text, size_t at, size_t& le
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char first = byte(0);
-    length = first < 0x80 ? 1 : first < 0xC0 ? 0 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    length = first < 0x80   ? 1
+             : first < 0xC0 ? 0
+             : first < 0xE0 ? 2
+             : first < 0xF0 ? 3
+             : first < 0xF8 ? 4
+                            : 0;
     if (length == 0 || at + length > text.size())
         return std::nullopt;
     if (length == 1)
