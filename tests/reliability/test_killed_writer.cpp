@@ -197,6 +197,7 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     std::mt19937 random(0x5C0E'F11E);
     std::uniform_int_distribution<int64_t> delay(0, std::max<int64_t>(longest.count(), 50));
     TKillFigures figures;
+    bool lockFileMade = false;
     for (int round = 0; round < Kills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round + 1));
         const uint32_t seed = random();
@@ -241,8 +242,13 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
         figures.MidRecord += point.MidRecord ? 1 : 0;
 
         // A kill inside a write may leave its temporary file behind, under its fixed name; the
-        // next child's first write takes it over. The lock file stays whatever happens.
-        EXPECT_TRUE(fs::is_regular_file(folder / ".score.ini.lock"));
+        // next child's first write takes it over. The lock file, once a write has made it, stays
+        // whatever happens; a child killed before its first write may not have made it yet.
+        lockFileMade = lockFileMade || point.Writes > 0;
+        if (lockFileMade) {
+            EXPECT_TRUE(fs::is_regular_file(folder / ".score.ini.lock"));
+        }
+        lockFileMade = lockFileMade || fs::exists(folder / ".score.ini.lock");
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
             if (name == "score.ini" || name == ".score.ini.lock")
