@@ -80,12 +80,16 @@ clicks="$work/clicks"
 chmod 644 "$clicks"
 cp "$root/tests/packaging/play-installed.sh" "$root/tests/support/play.sh" "$work/"
 chmod -R a+rX "$work"
-: >"$out/installed-won.png"
-chmod 666 "$out/installed-won.png"
+# The player may not be able to enter OUT_DIR (a build tree in a folder only root may open), so
+# the screenshot is taken into a folder of the player's and copied from there.
+shots="$work/shots"
+mkdir "$shots"
+chown "$player" "$shots"
 (cd / && runuser -u "$player" -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
     LANG=C.UTF-8 xvfb-run -a -s "-screen 0 1024x768x24" \
-    bash "$work/play-installed.sh" "$exec_line" $game "$clicks" "$out/installed-won.png") ||
+    bash "$work/play-installed.sh" "$exec_line" $game "$clicks" "$shots/installed-won.png") ||
     fail "the installed game was not won by clicks"
+cp "$shots/installed-won.png" "$out/"
 
 results="$home/.local/share/poramina/score.ini"
 [ -f "$results" ] || fail "no $results after a win"
