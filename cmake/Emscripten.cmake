@@ -18,6 +18,9 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR CMAKE_CROSSCOMPILING_EMULATOR MATCHES
         CACHE STRING "How the tests' programs are run" FORCE)
 endif()
 
+# Pictures are made in the byte order of a canvas's image data, which the page shows as it stands.
+add_compile_definitions(PORAMINA_RGBA_PIXELS)
+
 # Exceptions are caught as on the desktop; Asyncify lets the page's boxes be awaited.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

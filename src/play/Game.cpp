@@ -8,6 +8,8 @@
 #include "platform/InstalledGame.h"
 #include "platform/Random.h"
 
+#include <utility>
+
 namespace {
 const char* const LayoutFileName = "dragon.pzl";
 constexpr uint32_t Background = Rgb(0, 128, 0);
@@ -15,8 +17,8 @@ constexpr uint32_t FrameColour = Rgb(0, 0, 255);
 constexpr int32_t FrameWidth = 4;
 } // namespace
 
-TGame::TGame(TWindow& Window, const TPicture& TileSheet)
-    : FWindow(Window), FFaces(TileSheet.Doubled()), FPicture(AreaWidth, AreaHeight),
+TGame::TGame(TWindow& Window, TPicture TileSheet)
+    : FWindow(Window), FTileSheet(std::move(TileSheet)), FPicture(AreaWidth, AreaHeight),
       FTilesPicture(AreaWidth, AreaHeight)
 {
 }
@@ -340,12 +342,19 @@ void TGame::DrawBoard()
     // only when the cells differ from those last drawn.
     const bool redraw = !FDrawnCells || *FDrawnCells != FBoard->Cells();
     if (redraw) {
+        MakeFaces();
         DrawTiles(FTilesPicture, *FBoard, FFaces);
         FDrawnCells = FBoard->Cells();
     }
     RestoreTiles(redraw);
     DrawOverlays();
     FWindow.ShowPicture(FPicture);
+}
+
+void TGame::MakeFaces()
+{
+    if (FFaces.Width() == 0)
+        FFaces = FTileSheet.Doubled();
 }
 
 // Brings the picture back to the tiles alone: a whole copy after the tiles changed, else only

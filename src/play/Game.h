@@ -24,7 +24,7 @@ class TGame
 {
 public:
     // TileSheet: the 153 x 112 sheet of the 36 faces.
-    TGame(TWindow& Window, const TPicture& TileSheet);
+    TGame(TWindow& Window, TPicture TileSheet);
     ~TGame();
     TGame(const TGame&) = delete;
     TGame& operator=(const TGame&) = delete;
@@ -83,14 +83,16 @@ private:
     bool AskEndOfGame(); // false when the player answers No
     void TakeSelectedPairWith(const TXYZ& Second);
     void CopyFace(TPicture& Picture, int32_t Kind, const TRect& Target) const;
+    void MakeFaces();
     void DrawFrame(const TXYZ& Tile);
     void RestoreTiles(bool TilesRedrawn);
     void DrawOverlays();
 
     TWindow& FWindow;
-    const TPicture FFaces;             // the tile sheet doubled, ready to copy
-    TPicture FPicture;                 // the play area
-    TPicture FTilesPicture;            // the background and tiles last drawn
+    const TPicture FTileSheet;
+    TPicture FFaces;        // the tile sheet doubled, ready to copy; made for the first board drawn
+    TPicture FPicture;      // the play area
+    TPicture FTilesPicture; // the background and tiles last drawn
     std::optional<TCells> FDrawnCells; // the cells they were drawn from
     // Where the picture differs from FTilesPicture: the previews and the frame painted over the
     // tiles last time. Unset when the picture holds something else (the empty area).

@@ -5,8 +5,34 @@
 #include <stdexcept>
 
 TPicture::TPicture(int32_t Width, int32_t Height, uint32_t Colour)
-    : FWidth(Width), FHeight(Height), FPixels(static_cast<size_t>(Width) * Height, Colour)
+    : FWidth(Width), FHeight(Height), FColour(Colour)
 {
+}
+
+std::vector<uint32_t>& TPicture::Made() const
+{
+    if (FPixels.empty())
+        FPixels.assign(static_cast<size_t>(FWidth) * FHeight, FColour);
+    return FPixels;
+}
+
+std::optional<uint32_t> TPicture::OnlyColour() const
+{
+    if (!FPixels.empty())
+        return std::nullopt;
+    return FColour;
+}
+
+bool TPicture::operator==(const TPicture& Other) const
+{
+    if (FWidth != Other.FWidth || FHeight != Other.FHeight)
+        return false;
+    const auto allOf = [](const std::vector<uint32_t>& Pixels, uint32_t Colour) {
+        return std::all_of(Pixels.begin(), Pixels.end(), [=](uint32_t p) { return p == Colour; });
+    };
+    if (FPixels.empty())
+        return Other.FPixels.empty() ? FColour == Other.FColour : allOf(Other.FPixels, FColour);
+    return Other.FPixels.empty() ? allOf(FPixels, Other.FColour) : FPixels == Other.FPixels;
 }
 
 void TPicture::Fill(uint32_t Colour)
@@ -32,6 +58,10 @@ void TPicture::FillRect(const TRect& Area, uint32_t Colour)
     const TRect inside = Intersection(Area, Bounds());
     if (IsEmpty(inside))
         return;
+    if (FPixels.empty() && inside == Bounds()) {
+        FColour = Colour;
+        return;
+    }
     // One row by hand, the others copied from it: the library's copy is fast at every
     // optimisation level, a hand loop only where the compiler vectorises it.
     uint32_t* first = Row(inside.Top) + inside.Left;
@@ -61,7 +91,9 @@ void TPicture::CopyFrom(const TPicture& Source, const TRect& From, int32_t AtX, 
 
 TPicture TPicture::Doubled() const
 {
-    TPicture doubled(2 * FWidth, 2 * FHeight);
+    TPicture doubled(2 * FWidth, 2 * FHeight, FColour);
+    if (FPixels.empty())
+        return doubled;
     for (int32_t y = 0; y < FHeight; ++y) {
         uint32_t* upper = doubled.Row(2 * y);
         for (int32_t x = 0; x < FWidth; ++x)
@@ -106,7 +138,8 @@ TPicture DecodeBitmap8(std::string_view File)
     const size_t paletteAt = 14 + size_t{headerSize};
     for (uint32_t i = 0; i < colours; ++i) { // each entry blue, green, red, reserved
         const uint32_t entry = Le(File, paletteAt + 4 * i, 4);
-        palette[i] = 0xff000000u | (entry & 0x00ffffffu);
+        palette[i] = Rgb(static_cast<uint8_t>(entry >> 16), static_cast<uint8_t>(entry >> 8),
+                         static_cast<uint8_t>(entry));
     }
     const size_t stride = (static_cast<size_t>(width) + 3) / 4 * 4;
     TPicture picture(width, height);

@@ -108,18 +108,16 @@ void TForm1::PageLeave()
     Guarded([&] { FGame.FormCloseQuery(canClose); });
 }
 
+// A picture of one colour (the empty play area) is painted as that colour, its pixels never made.
 void TForm1::ShowPicture(const TPicture& Picture)
 {
-    // 0xAARRGGBB words to the bytes R, G, B, A (opaque), which a little-endian word holds as
-    // 0xAABBGGRR.
-    const size_t count = static_cast<size_t>(Picture.Width()) * Picture.Height();
-    FCanvasPixels.resize(count);
-    const uint32_t* source = Picture.Bits();
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t v = source[i];
-        FCanvasPixels[i] = 0xff000000u | (v & 0xff00u) | (v & 0xffu) << 16 | (v >> 16 & 0xffu);
+    if (const std::optional<uint32_t> colour = Picture.OnlyColour()) {
+        const uint32_t rgba = *colour; // red in the lowest byte
+        js_fill_picture(rgba & 0xff, rgba >> 8 & 0xff, rgba >> 16 & 0xff, Picture.Width(),
+                        Picture.Height());
+        return;
     }
-    js_show_picture(reinterpret_cast<const uint8_t*>(FCanvasPixels.data()), Picture.Width(),
+    js_show_picture(reinterpret_cast<const uint8_t*>(Picture.Bits()), Picture.Width(),
                     Picture.Height());
 }
 

@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 class TForm1 final : public TWindow
 {
@@ -50,7 +49,6 @@ private:
     void ShowException(const char* Message);
 
     TGame FGame;
-    std::vector<uint32_t> FCanvasPixels; // the picture in the canvas's byte order
     bool FLeaving = false;
     bool FClosed = false;
 };

@@ -10,6 +10,8 @@ extern "C" {
 // The play area: Width x Height pixels of 4 bytes each, red, green, blue and alpha, as a canvas
 // takes them.
 void js_show_picture(const uint8_t* Pixels, int32_t Width, int32_t Height);
+// The play area, Width x Height, all of one colour.
+void js_fill_picture(uint8_t Red, uint8_t Green, uint8_t Blue, int32_t Width, int32_t Height);
 void js_set_caption(const char* Caption);
 // Name: the item's name in the menu table, its element's id ("U1").
 void js_set_item_enabled(const char* Name, int Enabled);

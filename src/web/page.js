@@ -686,9 +686,20 @@ mergeInto(LibraryManager.library, {
         },
 
         showPicture: function(pixels, width, height) {
-            const area = Page.byId("AreaImage");
             const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-            area.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
+            Page.paint(context => context.putImageData(new ImageData(bytes, width, height), 0, 0));
+        },
+
+        fillPicture: function(red, green, blue, width, height) {
+            Page.paint(context => {
+                context.fillStyle = "rgb(" + red + "," + green + "," + blue + ")";
+                context.fillRect(0, 0, width, height);
+            });
+        },
+
+        paint: function(draw) {
+            const area = Page.byId("AreaImage");
+            draw(area.getContext("2d"));
             area.dataset.paints = String(++Page.paints);
         },
 
@@ -718,6 +729,11 @@ mergeInto(LibraryManager.library, {
     js_show_picture__deps: ["$Page"],
     js_show_picture: function(pixels, width, height) {
         Page.showPicture(pixels, width, height);
+    },
+
+    js_fill_picture__deps: ["$Page"],
+    js_fill_picture: function(red, green, blue, width, height) {
+        Page.fillPicture(red, green, blue, width, height);
     },
 
     js_set_caption__deps: ["$Page"],
