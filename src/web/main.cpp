@@ -21,9 +21,11 @@ TMouseButton ButtonOf(int Button)
 } // namespace
 
 extern "C" {
-// Called once the page is ready for the game's boxes.
+// Called once the page is ready for the game's boxes. The program has no main(): returning from
+// it would end the program by an exception that the page would only have to catch.
 EMSCRIPTEN_KEEPALIVE void page_start()
 {
+    Form() = std::make_unique<TForm1>();
     Form()->FormCreate();
 }
 
@@ -64,10 +66,4 @@ EMSCRIPTEN_KEEPALIVE void page_leave()
 {
     Form()->PageLeave();
 }
-}
-
-int main()
-{
-    Form() = std::make_unique<TForm1>();
-    return 0;
 }

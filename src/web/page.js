@@ -64,18 +64,14 @@ mergeInto(LibraryManager.library, {
             if (window.poraminaEarly)
                 Page.early = window.poraminaEarly.stop();
             addRunDependency("dragon.pzl");
-            // A layout that cannot be fetched is simply not there: the game says so when a game
-            // starts, as it does for a missing file. The first script has asked for it already.
+            // The layout's bytes, or null where it could not be fetched, from the first script.
             // The game reads the files of the site that it needs from Module.siteFiles.
             Module["siteFiles"] = new Map();
-            (Module["layout"] || fetch("dragon.pzl"))
-                .then(response => (response.ok ? response.arrayBuffer() : null))
-                .catch(() => null)
-                .then(layout => {
-                    if (layout)
-                        Module["siteFiles"].set("dragon.pzl", new Uint8Array(layout));
-                    removeRunDependency("dragon.pzl");
-                });
+            Module["layout"].then(layout => {
+                if (layout)
+                    Module["siteFiles"].set("dragon.pzl", new Uint8Array(layout));
+                removeRunDependency("dragon.pzl");
+            });
             Module["postRun"] = [function() {
                 Page.started = true;
                 const calls = [["page_start", [], []]];

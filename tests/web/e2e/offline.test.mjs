@@ -4,6 +4,7 @@
 
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser } from '../lib/chromium.mjs';
@@ -97,7 +98,18 @@ test('the page loads only from its own origin, under a strict policy, and can be
       ?.content ?? ''`);
     assert.match(policy, /default-src 'none'/);
     assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'/);
-    assert.equal(await game.eval('document.querySelectorAll("script:not([src])").length'), 0);
+    // The page's own style and first script pass by their digests, nothing else inline.
+    const sources = Object.fromEntries(policy.split(';').map((d) => d.trim().split(/\s+/))
+      .map(([name, ...values]) => [name, values]));
+    const inline = await game.eval(`[...document.querySelectorAll('script:not([src]), style')]
+      .map((e) => [e.tagName, e.textContent])`);
+    assert.deepEqual(inline.map(([tag]) => tag), ['STYLE', 'SCRIPT']);
+    for (const [tag, text] of inline) {
+      const digest = `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
+      assert.ok(sources[tag === 'STYLE' ? 'style-src' : 'script-src'].includes(digest),
+                `the policy does not name the page's ${tag.toLowerCase()}`);
+    }
+    assert.equal(sources['style-src'].length, 1);
     const manifest = await game.eval(`fetch(document.querySelector('link[rel=manifest]').href)
       .then((r) => r.json())`);
     assert.equal(manifest.name, 'ポラミナ');

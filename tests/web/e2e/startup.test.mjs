@@ -46,9 +46,8 @@ test('while the game loads, the page shows its first picture, fitted, and takes 
   server.hold('/poramina.wasm');
   const game = await Game.open(browser, { server, until: 'loaded' });
   try {
-    // The game's script has run (it asks for the layout) but its WebAssembly is held back.
-    for (let i = 0; i < 1000 && !server.requests.includes('/dragon.pzl'); ++i) await sleep(10);
-    assert.ok(server.requests.includes('/dragon.pzl'), 'the game\'s script did not run');
+    // The game's script has run (its functions are there) but its WebAssembly is held back.
+    await game.page.waitFor('typeof window.Module?.ccall === "function"');
     const early = { pixels: await game.pixels(), size: await game.eval(
       `[document.getElementById('AreaImage').style.width, document.body.dataset.ready]`) };
     assert.notEqual(early.size[0], '', 'the play area was not fitted to the window');
