@@ -1,9 +1,10 @@
-// The page of the game: the script that owns the document once the game has loaded (start.js,
-// run before it, fits the play area to the window and paints its first picture). The game (C++)
-// reaches the page only through the js_* functions below, declared in Page.h; the page reaches
-// the game only through the exported page_* functions of main.cpp. Input waits while the game
-// is in a call; a command chosen while the game is still loading (start.js keeps those chosen
-// before this script runs) runs once it has started, in the order chosen.
+// The page of the game: the script that owns the document once the game has loaded (the page's
+// first script, start.js.in, run before it, fits the play area to the window and paints its
+// first picture). The game (C++) reaches the page only through the js_* functions below,
+// declared in Page.h; the page reaches the game only through the exported page_* functions of
+// main.cpp. Input waits while the game is in a call; a command chosen while the game is still
+// loading (the first script keeps those chosen before this script runs) runs once it has
+// started, in the order chosen.
 //
 // What tests can rely on:
 //   document.title                 the caption: "ポラミナ", "ポラミナ #n"

@@ -25,20 +25,9 @@ bool IsTrusted(const struct stat& journal, const struct stat& file)
 // The regular file open as fd, read whole when it has at most MaxJournalBytes.
 bool ReadBounded(int fd, struct stat& status, std::string& content)
 {
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MaxJournalBytes)
-        return false;
-    char buffer[64 * 1024];
-    content.clear();
-    while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || content.size() + static_cast<size_t>(n) > MaxJournalBytes)
-            return false;
-        if (n == 0)
-            return true;
-        content.append(buffer, static_cast<size_t>(n));
-    }
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_size <= MaxJournalBytes &&
+           PosixJournal::ReadToEnd(fd, MaxJournalBytes, content);
 }
 
 bool ReadJournal(const std::string& name, const struct stat& file, Journal::TFound& found)
@@ -169,4 +158,20 @@ bool PosixJournal::WriteWhole(int fd, std::string_view data, TWriteSome writeSom
         data.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+bool PosixJournal::ReadToEnd(int fd, size_t maxBytes, std::string& content)
+{
+    char buffer[64 * 1024];
+    content.clear();
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || content.size() + static_cast<size_t>(n) > maxBytes)
+            return false;
+        if (n == 0)
+            return true;
+        content.append(buffer, static_cast<size_t>(n));
+    }
 }

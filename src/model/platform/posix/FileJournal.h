@@ -16,6 +16,11 @@ namespace PosixJournal {
 using TWriteSome = ssize_t (*)(int, const void*, size_t);
 bool WriteWhole(int fd, std::string_view data, TWriteSome writeSome);
 
+// Reads from the descriptor's place to the end into Content, going on after an interrupted call;
+// false on an error, or once more than MaxBytes have come (also from a file that grows while it
+// is read).
+bool ReadToEnd(int fd, size_t maxBytes, std::string& content);
+
 // The journals beside the file at Path: the one under JournalFileName(Path), and those under a
 // writer's own name beside it ("<journal name>.<pid>-<n>"), each read whole. A journal is
 // trusted when its owner may write the file File describes: this user, root, the file's owner,

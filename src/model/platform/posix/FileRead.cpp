@@ -22,20 +22,9 @@ FileSystem::TReadResult ReadOpenFile(int fd, size_t maxBytes, std::string& conte
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<uint64_t>(status.st_size) > maxBytes)
         return FileSystem::TReadResult::Unreadable;
-    content.clear();
     content.reserve(static_cast<size_t>(status.st_size));
-    char buffer[64 * 1024];
-    while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        // The limit holds also for a file that grew after the fstat.
-        if (n < 0 || content.size() + static_cast<size_t>(n) > maxBytes)
-            return FileSystem::TReadResult::Unreadable;
-        if (n == 0)
-            return FileSystem::TReadResult::Read;
-        content.append(buffer, static_cast<size_t>(n));
-    }
+    return PosixJournal::ReadToEnd(fd, maxBytes, content) ? FileSystem::TReadResult::Read
+                                                          : FileSystem::TReadResult::Unreadable;
 }
 
 // The kernel's rule for protected links: in a sticky folder that everyone may write to, a link

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -127,20 +128,6 @@ int CreateTemporary(const std::string& fixedName, std::string& name)
     return -1;
 }
 
-bool ReadAll(int fd, std::string& content)
-{
-    char buffer[64 * 1024];
-    content.clear();
-    while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        content.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 bool PutContent(int fd, std::string_view content, bool counted)
 {
     const bool written = lseek(fd, 0, SEEK_SET) == 0 &&
@@ -183,7 +170,8 @@ bool WriteInPlace(const std::string& path, std::string_view content)
     };
     std::string old;
     std::string journal;
-    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ReadAll(fd, old) &&
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+              PosixJournal::ReadToEnd(fd, std::numeric_limits<size_t>::max(), old) &&
               WriteJournal(path, status, old, content, journal);
     if (ok) {
         const bool written = PutContent(fd, content, true);
