@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -355,19 +356,36 @@ inline TModalScript::TDialogWork TypeNumber(const std::string& Entry)
     };
 }
 
-// Keys typed on the keyboard, through the system's input queue to the window with the focus.
+// A key going down, or up with KEYEVENTF_KEYUP, as the keyboard sends it.
+inline INPUT KeyInput(WORD Key, DWORD Up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = Key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(Key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = Up;
+    return input;
+}
+
+// Keys typed on the keyboard one after the other, through the system's input queue to the
+// window with the focus.
 inline void TypeKeys(std::initializer_list<WORD> Keys)
 {
     std::vector<INPUT> inputs;
     for (WORD key : Keys)
-        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = key;
-            input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-            input.ki.dwFlags = up;
-            inputs.push_back(input);
-        }
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}})
+            inputs.push_back(KeyInput(key, up));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Keys held down together and let go in the other order (Alt+F4).
+inline void TypeChord(std::initializer_list<WORD> Keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : Keys)
+        inputs.push_back(KeyInput(key, 0));
+    for (auto key = std::rbegin(Keys); key != std::rend(Keys); ++key)
+        inputs.push_back(KeyInput(*key, KEYEVENTF_KEYUP));
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

@@ -37,25 +37,6 @@ enum TOtherAnswer : int {
     CloseBox = -3,   // the close box of its title bar
 };
 
-// Keys from the keyboard, held down together and let go in the other order.
-void TypeChord(std::initializer_list<WORD> Keys)
-{
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD key, DWORD up) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-        input.ki.dwFlags = up;
-        inputs.push_back(input);
-    };
-    for (WORD key : Keys)
-        add(key, 0);
-    for (auto key = std::rbegin(Keys); key != std::rend(Keys); ++key)
-        add(*key, KEYEVENTF_KEYUP);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 std::string ClassOf(HWND Window)
 {
     wchar_t name[64] = {};
