@@ -185,28 +185,12 @@ UINT TForm1::ShortcutOf(TItem Item) const
     return 0;
 }
 
+// The command of the menu item with that identifier, as the menu table gives it.
 void TForm1::RunItem(UINT Item)
 {
-    switch (Item) {
-    case N1:
-        return N1Click();
-    case S1:
-        return S1Click();
-    case R1:
-        return R1Click();
-    case T1:
-        return T1Click();
-    case O1:
-        return O1Click();
-    case U1:
-        return U1Click();
-    case X1:
-        return X1Click();
-    case H1:
-        return H1Click();
-    default:
-        return;
-    }
+    for (const TMenuEntry& entry : MainMenu())
+        if (entry.Click && CommandOf(entry.Item) == Item)
+            return (FGame.*entry.Click)();
 }
 
 void TForm1::Close()

@@ -42,14 +42,6 @@ public:
     void FormCreate() { FGame.FormCreate(); }
     void FormDestroy() { FGame.FormDestroy(); }
     void FormCloseQuery(bool& CanClose) { FGame.FormCloseQuery(CanClose); }
-    void N1Click() { FGame.N1Click(); }
-    void S1Click() { FGame.S1Click(); }
-    void R1Click() { FGame.R1Click(); }
-    void T1Click() { FGame.T1Click(); }
-    void O1Click() { FGame.O1Click(); }
-    void U1Click() { FGame.U1Click(); }
-    void X1Click() { FGame.X1Click(); }
-    void H1Click() { FGame.H1Click(); }
     void AreaImageMouseMove(int X, int Y) { FGame.AreaImageMouseMove(X, Y); }
     void AreaImageMouseDown(TMouseButton B, int X, int Y) { FGame.AreaImageMouseDown(B, X, Y); }
     void AreaImageMouseUp(TMouseButton B, int X, int Y) { FGame.AreaImageMouseUp(B, X, Y); }
