@@ -17,8 +17,11 @@ wineserver -p </dev/null >/dev/null 2>&1 || true # one may be up already
 trap 'wineserver -k 2>/dev/null || true' EXIT
 "$dir/wine-run" cmd /c exit >/dev/null
 
+# A Wine program now and then ends at its start, before it has written anything, when many start
+# at once (seen once in many runs: a table test that runs no Windows code of its own, 0.12 s, no
+# output); such a test is run once more, and ctest's log keeps the failed run.
 xvfb-run -a -s "-screen 0 1024x768x24" \
-    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --repeat until-pass:2
 
 (cd "$dir" && cpack -G ZIP >/dev/null)
 zip="$dir/package/poramina-$(sed -n 's/^project(poramina VERSION \([0-9.]*\).*/\1/p' \
