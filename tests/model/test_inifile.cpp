@@ -52,14 +52,7 @@ protected:
     }
 
     // What is in the folder besides the file itself, such as a forgotten temporary file.
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Entries() const { return FolderEntries(Folder); }
 
     // The message of the EIniFileError that the write raises, or "" when it succeeds.
     static std::string WriteError(TIniFile& ini, const char* section, const char* key, int value)
@@ -461,16 +454,6 @@ TEST_F(IniFileTest, NonRegularFilesAreNeitherReadNorReplaced)
 // Symbolic links, owners and groups are POSIX matters: Wine shows a link as the file it names,
 // and Windows keeps no owner in permission bits.
 #ifndef _WIN32
-// What lies in a folder other than the one file, such as a lock or temporary file left behind.
-std::vector<std::string> EntriesOf(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct TLinkCase
 {
     const char* Name;
@@ -516,7 +499,7 @@ TEST_F(IniFileTest, SymbolicLinkWritesItsTargetAndStays)
         EXPECT_EQ(ReadBytes(real), "[SCORE]\nWIN=2\nNOW=3\n");
         EXPECT_EQ(ini.ReadInteger("SCORE", "NOW", Default), 3);
         EXPECT_EQ(Entries(), (std::vector<std::string>{"elsewhere", "score.ini"}));
-        EXPECT_EQ(EntriesOf(Folder / "elsewhere"),
+        EXPECT_EQ(FolderEntries(Folder / "elsewhere"),
                   (std::vector<std::string>{".real.ini.lock", "real.ini"}));
     }
 }
@@ -532,8 +515,9 @@ TEST_F(IniFileTest, ChainOfLinksEndsAtTheLastTarget)
     EXPECT_EQ(ReadBytes(Folder / "b" / "real.ini"), "[SCORE]\r\nWIN=7\r\n");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Folder / "a" / "middle.ini")));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File)));
-    EXPECT_EQ(EntriesOf(Folder / "a"), std::vector<std::string>{"middle.ini"});
-    EXPECT_EQ(EntriesOf(Folder / "b"), (std::vector<std::string>{".real.ini.lock", "real.ini"}));
+    EXPECT_EQ(FolderEntries(Folder / "a"), std::vector<std::string>{"middle.ini"});
+    EXPECT_EQ(FolderEntries(Folder / "b"),
+              (std::vector<std::string>{".real.ini.lock", "real.ini"}));
 }
 
 TEST_F(IniFileTest, LinkThatCannotBeFollowedIsRefusedAndKept)

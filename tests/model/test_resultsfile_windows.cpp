@@ -158,15 +158,6 @@ uint64_t FileIndex(const fs::path& file)
     return (uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
 }
 
-std::vector<std::string> Entries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct TOwnSecurity
 {
     const char* Name;
@@ -237,7 +228,8 @@ TEST_P(WindowsInPlaceRule, FileThatAReplacementWouldChangeIsWrittenInPlace)
     EXPECT_EQ(ReadBytes(File), "[SCORE]\r\nWIN=2\r\n");
     EXPECT_EQ(FileIndex(File), index) << "the file was replaced";
     EXPECT_EQ(SecurityText(File, own.What), security);
-    EXPECT_EQ(Entries(Folder.Path()), (std::vector<std::string>{".score.ini.lock", "score.ini"}));
+    EXPECT_EQ(FolderEntries(Folder.Path()),
+              (std::vector<std::string>{".score.ini.lock", "score.ini"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Security, WindowsInPlaceRule, ::testing::ValuesIn(OwnSecurities),

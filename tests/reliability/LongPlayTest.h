@@ -57,8 +57,8 @@ inline void CheckOutcome(const TLongPlay& Play, const TScore& Record,
                          const std::filesystem::path& Folder)
 {
     const TFigures& f = Play.Figures;
-    const auto stored = ParseStored(ReadFileBytes(Folder / "score.ini"));
-    ASSERT_TRUE(stored.has_value()) << ReadFileBytes(Folder / "score.ini");
+    const auto stored = ParseStored(ReadBytes(Folder / "score.ini"));
+    ASSERT_TRUE(stored.has_value()) << ReadBytes(Folder / "score.ini");
     EXPECT_EQ(*stored, Play.Stored) << Describe(*stored) << " / " << Describe(Play.Stored);
     EXPECT_EQ(stored->Win, Play.Wins);
     EXPECT_EQ(stored->Lose, Play.Losses);

@@ -2,6 +2,7 @@
 // The five values of the results file, read strictly from its text, and what each game result
 // does to them by the rules of the results record, one key write at a time.
 
+#include "Files.h"
 #include "Score.h"
 
 #include <cstdint>
@@ -29,19 +30,6 @@ inline std::string Describe(const TStored& s)
     return "WIN=" + std::to_string(s.Win) + " LOSE=" + std::to_string(s.Lose) +
            " WSTREAK=" + std::to_string(s.WStreak) + " LSTREAK=" + std::to_string(s.LStreak) +
            " NOW=" + std::to_string(s.Now);
-}
-
-inline std::string ReadFileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // A fresh folder for one test, removed with everything in it when the test ends, however it ends.

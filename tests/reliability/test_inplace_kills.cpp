@@ -69,7 +69,7 @@ protected:
             if (entry.is_regular_file())
                 fs::remove(entry.path());
         fs::remove(Link);
-        WriteFileBytes(File, text);
+        WriteBytes(File, text);
         fs::create_hard_link(File, Link);
     }
 
@@ -77,7 +77,7 @@ protected:
     {
         Reset(before);
         TIniFile(File.string()).WriteIntegers("SCORE", c.Write);
-        return ReadFileBytes(File);
+        return ReadBytes(File);
     }
 
     std::vector<std::string> Beside() const
@@ -187,10 +187,10 @@ TEST_P(InPlaceKills, EveryStepLeavesTheWholeOldOrTheWholeNewText)
     {
         Reset(c.Before);
         TIniFile(File.string()).WriteIntegers("SCORE", next);
-        nextAfterOld = ReadFileBytes(File);
+        nextAfterOld = ReadBytes(File);
         Reset(after);
         TIniFile(File.string()).WriteIntegers("SCORE", next);
-        nextAfterNew = ReadFileBytes(File);
+        nextAfterNew = ReadBytes(File);
     }
 
     int kills = 0;
@@ -212,10 +212,10 @@ TEST_P(InPlaceKills, EveryStepLeavesTheWholeOldOrTheWholeNewText)
         sawNew += seen == after ? 1 : 0;
 
         TIniFile(File.string()).WriteIntegers("SCORE", next);
-        const std::string nextText = ReadFileBytes(File);
+        const std::string nextText = ReadBytes(File);
         ASSERT_EQ(nextText, seen == after ? nextAfterNew : nextAfterOld)
             << "the next writer went on from another text";
-        ASSERT_EQ(ReadFileBytes(Link), nextText) << "the file was split from its other name";
+        ASSERT_EQ(ReadBytes(Link), nextText) << "the file was split from its other name";
         for (const std::string& name : Beside())
             EXPECT_EQ(name, ".score.ini.lock") << "left beside the file";
     }

@@ -173,7 +173,7 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     const fs::path& folder = scratchFolder.Path();
     const fs::path file = folder / "score.ini";
     TStored stored{5, 3, 2, 1, -1};
-    WriteFileBytes(file, Render(stored));
+    WriteBytes(file, Render(stored));
 
     // How long a child's first game and one recorded game take here, so that the kills fall
     // across the first few games of a child. Measured on a file of their own, in a folder of
@@ -181,7 +181,7 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     const fs::path probeFolder = folder / "probe";
     fs::create_directory(probeFolder);
     const fs::path scratch = probeFolder / "score.ini";
-    WriteFileBytes(scratch, Render(stored));
+    WriteBytes(scratch, Render(stored));
     const auto firstGame = FirstGameOfChild(scratch);
     ASSERT_TRUE(firstGame.has_value()) << "the probing child did not record a game";
     auto probe = LoadScore(scratch.string());
@@ -226,7 +226,7 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child ended by itself: " << childSaid;
 
-        const std::string text = ReadFileBytes(file);
+        const std::string text = ReadBytes(file);
         const auto parsed = ParseStored(text);
         ASSERT_TRUE(parsed.has_value()) << "not a complete results file:\n" << text;
         const TWritePoint point = WritePointOf(text, stored, seed, MaxChildWrites);
@@ -276,7 +276,7 @@ TEST(KilledWriter, ResultsFileIsAlwaysAWholeOldOrNewContent)
     // One more game clears whatever the last child left.
     auto last = LoadScore(file.string());
     RecordWin(*last, file.string());
-    EXPECT_EQ(ParseStored(ReadFileBytes(file)), AfterWin(stored));
+    EXPECT_EQ(ParseStored(ReadBytes(file)), AfterWin(stored));
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());

@@ -80,7 +80,7 @@ const TObstacle Obstacles[] = {
      false},
     {"FileOfAnotherUser",
      [](const fs::path& lock, const fs::path&, std::unique_ptr<FileSystem::TFileLock>&) {
-         WriteFileBytes(lock, "");
+         WriteBytes(lock, "");
          chmod(lock.c_str(), 0444);
      },
      true},
@@ -123,8 +123,8 @@ TEST_P(LockObstacle, WriteReturnsAndTheNextOneStoresTheKeptGames)
     const fs::path file = scratch.Path() / "score.ini";
     const fs::path lock = scratch.Path() / ".score.ini.lock";
     const fs::path victim = scratch.Path() / "victim";
-    WriteFileBytes(file, RenderStored(Start, "results"));
-    WriteFileBytes(victim, "keep");
+    WriteBytes(file, RenderStored(Start, "results"));
+    WriteBytes(victim, "keep");
     const bool asRoot = geteuid() == 0;
     if (asRoot) {
         // A folder that everyone may write to and only its owner may clear, as /tmp.
@@ -140,7 +140,7 @@ TEST_P(LockObstacle, WriteReturnsAndTheNextOneStoresTheKeptGames)
         FileSystemTestHooks::lockWaitMilliseconds = ShortWaitMilliseconds;
         auto score = LoadScore(file.string());
         const std::string first = Attempt([&] { RecordWin(*score, file.string()); });
-        const std::string during = ReadFileBytes(file);
+        const std::string during = ReadBytes(file);
         if (!BecomeRoot(asRoot))
             return std::vector<std::string>{"cannot take root back"};
         held.reset();
@@ -158,8 +158,8 @@ TEST_P(LockObstacle, WriteReturnsAndTheNextOneStoresTheKeptGames)
     EXPECT_EQ(child.Fields[0], obstacle.Saved ? "saved" : refusal);
     EXPECT_EQ(child.Fields[1], RenderStored(obstacle.Saved ? won : Start, "results"));
     EXPECT_EQ(child.Fields[2], "saved");
-    EXPECT_EQ(ReadFileBytes(file), RenderStored(AfterLoss(won), "results"));
-    EXPECT_EQ(ReadFileBytes(victim), "keep");
+    EXPECT_EQ(ReadBytes(file), RenderStored(AfterLoss(won), "results"));
+    EXPECT_EQ(ReadBytes(victim), "keep");
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, LockObstacle, ::testing::ValuesIn(Obstacles),
@@ -199,7 +199,7 @@ TEST_P(LockFailure, WritesAsALoneWriterWhereTheFileSystemCannotLock)
     const TScratchFolder scratch(fs::temp_directory_path() /
                                  ("poramina-nolock-" + std::to_string(getpid())));
     const fs::path file = scratch.Path() / "score.ini";
-    WriteFileBytes(file, RenderStored(Start, "results"));
+    WriteBytes(file, RenderStored(Start, "results"));
     auto score = LoadScore(file.string());
 
     FileSystemTestHooks::lockError = failure.Error;
@@ -217,15 +217,14 @@ TEST_P(LockFailure, WritesAsALoneWriterWhereTheFileSystemCannotLock)
             << "a temporary file stayed";
         EXPECT_EQ(win, "saved");
         EXPECT_EQ(loss, "saved");
-        EXPECT_EQ(ReadFileBytes(file), RenderStored(AfterLoss(AfterWin(Start)), "results"));
+        EXPECT_EQ(ReadBytes(file), RenderStored(AfterLoss(AfterWin(Start)), "results"));
     } else {
         EXPECT_EQ(win, file.string() + " に書き込めません");
         EXPECT_EQ(loss, win);
-        EXPECT_EQ(ReadFileBytes(file), RenderStored(Start, "results"));
+        EXPECT_EQ(ReadBytes(file), RenderStored(Start, "results"));
         // Once the lock works again, the kept games are stored.
         RecordWin(*score, file.string());
-        EXPECT_EQ(ReadFileBytes(file),
-                  RenderStored(AfterWin(AfterLoss(AfterWin(Start))), "results"));
+        EXPECT_EQ(ReadBytes(file), RenderStored(AfterWin(AfterLoss(AfterWin(Start))), "results"));
     }
 }
 

@@ -82,7 +82,7 @@ std::vector<std::string> TryEveryWriter(const fs::path& file)
     attempt([&] { RecordWin(*score, file.string()); });
     attempt([&] { RecordLoss(*score, file.string()); });
     attempt([&] { EraseScore(score, file.string()); });
-    seen.push_back(ReadFileBytes(file));
+    seen.push_back(ReadBytes(file));
     seen.push_back(Listing(file.parent_path()));
     return seen;
 }
@@ -224,7 +224,7 @@ TEST_P(AnotherUser, WritesFollowWhatTheUserMayDo)
         GTEST_SKIP() << "needs root to act as another user";
     const auto& [own, become] = GetParam();
     if (own.FileExists) {
-        WriteFileBytes(File, Initial);
+        WriteBytes(File, Initial);
         ASSERT_EQ(chown(File.c_str(), own.FileOwner, own.FileOwner == Root ? 0 : NoGroup), 0);
         ASSERT_EQ(chmod(File.c_str(), own.FileMode), 0);
     }
@@ -304,7 +304,7 @@ std::string LinkToOwnFile(const fs::path& folder, const fs::path& file, uid_t li
 {
     const fs::path home = folder / "home";
     fs::create_directory(home);
-    WriteFileBytes(home / "mine.ini", Initial);
+    WriteBytes(home / "mine.ini", Initial);
     fs::create_symlink(home / "mine.ini", file);
     if (chown(home.c_str(), Nobody, NoGroup) != 0 ||
         chown((home / "mine.ini").c_str(), Nobody, NoGroup) != 0 ||
@@ -316,14 +316,14 @@ std::string LinkToOwnFile(const fs::path& folder, const fs::path& file, uid_t li
 const TSharedFolder SharedFolders[] = {
     {"StickyFolderFileWritableByAll",
      [](const fs::path& folder, const fs::path& file) {
-         WriteFileBytes(file, Initial);
+         WriteBytes(file, Initial);
          chmod(file.c_str(), 0666);
          return StickyFolder(folder);
      },
      false, "score.ini", "score.ini", Root},
     {"FileSharedByAccessList",
      [](const fs::path& folder, const fs::path& file) -> std::string {
-         WriteFileBytes(file, Initial);
+         WriteBytes(file, Initial);
          chmod(file.c_str(), 0640);
          if (!SetAcl(folder, "u:nobody:rwx") || !SetAcl(file, "u:nobody:rw"))
              return "setfacl failed (acl not installed, or no access lists here)";
@@ -332,9 +332,9 @@ const TSharedFolder SharedFolders[] = {
      false, "score.ini", "score.ini", Root},
     {"LeftoverTemporaryFileOfAnotherUser",
      [](const fs::path& folder, const fs::path& file) {
-         WriteFileBytes(file, Initial);
+         WriteBytes(file, Initial);
          chown(file.c_str(), Nobody, NoGroup);
-         WriteFileBytes(folder / ".score.ini.tmp", "[SCORE]\nWI");
+         WriteBytes(folder / ".score.ini.tmp", "[SCORE]\nWI");
          return StickyFolder(folder);
      },
      false, ".score.ini.tmp score.ini", "score.ini", Nobody},
@@ -377,7 +377,7 @@ TEST_P(SharedFolder, PlayerWritesWhatItMayAndNothingElse)
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(child.Fields[i], shared.Refused ? Refusal() : "") << "writer " << i;
     const fs::path target = Folder / shared.WrittenTo;
-    EXPECT_EQ(ReadFileBytes(target), shared.Refused ? Initial : Written);
+    EXPECT_EQ(ReadBytes(target), shared.Refused ? Initial : Written);
     EXPECT_EQ(Listing(Folder), shared.Listing);
     struct stat status
     {
@@ -442,7 +442,7 @@ TEST_P(ForeignJournal, NeverBlocksAndNeverOverwritesNewerResults)
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as other users";
     const TForeignJournal& foreign = GetParam();
-    WriteFileBytes(File, Initial);
+    WriteBytes(File, Initial);
     ASSERT_EQ(chmod(File.c_str(), foreign.FileMode), 0);
     if (foreign.FileMode == 0640 && !SetAcl(File, "u:nobody:rw"))
         GTEST_SKIP() << "setfacl failed (acl not installed, or no access lists here)";
@@ -451,7 +451,7 @@ TEST_P(ForeignJournal, NeverBlocksAndNeverOverwritesNewerResults)
     std::string bytes = Journal::Encode(foreign.JournalOf, WithKeepTwo(foreign.JournalOf));
     if (foreign.Torn)
         bytes.resize(bytes.size() - 3);
-    WriteFileBytes(journal, bytes);
+    WriteBytes(journal, bytes);
     ASSERT_EQ(chown(journal.c_str(), Stranger, Stranger), 0);
     ASSERT_EQ(chmod(journal.c_str(), 0644), 0);
 
@@ -473,7 +473,7 @@ TEST_P(ForeignJournal, NeverBlocksAndNeverOverwritesNewerResults)
     EXPECT_EQ(child.Fields[4], foreign.Applied ? WithKeepTwo(Written) : Written);
     // The player could not remove it; nothing of the player's own stays.
     EXPECT_EQ(child.Fields[5], ".score.ini.journal score.ini");
-    EXPECT_EQ(ReadFileBytes(journal), bytes);
+    EXPECT_EQ(ReadBytes(journal), bytes);
 
     // Root, who may remove it, never applies it over the newer results either.
     TIniFile(File.string()).WriteInteger("OTHER", "KEEP", 3);
@@ -494,7 +494,7 @@ TEST_F(ResultsFileFaults, FullDiskRefusesEveryWriterUntilThereIsRoomAgain)
         std::string why;
         if (!MountPrivateTmpfs(Folder, "size=64k,mode=0755", why))
             return std::vector<std::string>{"skip", why};
-        WriteFileBytes(File, Initial);
+        WriteBytes(File, Initial);
         const fs::path filler = Folder / "filler";
         if (!FillUp(filler))
             return std::vector<std::string>{"could not fill the disk"};
@@ -518,7 +518,7 @@ TEST_F(ResultsFileFaults, ReadOnlyFileSystemRefusesEveryWriterUntilRemountedWrit
         std::string why;
         if (!MountPrivateTmpfs(Folder, "size=64k,mode=0755", why))
             return std::vector<std::string>{"skip", why};
-        WriteFileBytes(File, Initial);
+        WriteBytes(File, Initial);
         if (mount("tmpfs", Folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return std::vector<std::string>{"remount read-only failed"};
         std::vector<std::string> seen = TryEveryWriter(File);
@@ -540,7 +540,7 @@ TEST_F(ResultsFileFaults, ReadOnlyFileSystemRefusesEveryWriterUntilRemountedWrit
 // full disk would, and needs no privilege.
 TEST_F(ResultsFileFaults, FileSizeLimitRefusesEveryWriterUntilRaised)
 {
-    WriteFileBytes(File, Initial);
+    WriteBytes(File, Initial);
     const TChildResult child = RunInChild([this] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};

@@ -76,13 +76,13 @@ struct TLogged
         out << "error " << error.what() << '\n';
         code = 3;
     }
-    WriteFileBytes(log, out.str());
+    WriteBytes(log, out.str());
     _exit(code);
 }
 
 std::vector<TLogged> ReadLog(const fs::path& log, int writer, int played)
 {
-    std::istringstream in(ReadFileBytes(log));
+    std::istringstream in(ReadBytes(log));
     std::vector<TLogged> games;
     std::string word;
     while (in >> word) {
@@ -133,7 +133,7 @@ std::vector<TLogged> ReadLog(const fs::path& log, int writer, int played)
         out << "error " << error.what() << '\n';
         code = 3;
     }
-    WriteFileBytes(log, out.str());
+    WriteBytes(log, out.str());
     _exit(code);
 }
 
@@ -147,7 +147,7 @@ struct TSave
 
 std::vector<TSave> ReadSaves(const fs::path& log, int writer, int& failed)
 {
-    std::istringstream in(ReadFileBytes(log));
+    std::istringstream in(ReadBytes(log));
     std::vector<TSave> saves;
     std::string games, word;
     while (in >> word) {
@@ -228,7 +228,7 @@ void ExpectEveryGameCountedOnce(const fs::path& folder, const TStored& start, in
             << "place " << place << " writer " << game.Writer << ": " << Describe(game.After)
             << " instead of " << Describe(expected);
     }
-    EXPECT_EQ(ReadFileBytes(file), Render(expected));
+    EXPECT_EQ(ReadBytes(file), Render(expected));
     // The writers must really have taken turns, or nothing was shown.
     std::printf("[ figures  ] %d writers, %d games each; the order of the file switched writer "
                 "%d times\n",
@@ -256,7 +256,7 @@ TEST(SharedResults, GamesOfProcessesPlayingAtOnceAllCount)
                                  ("poramina-shared-" + std::to_string(getpid())));
     const fs::path file = scratch.Path() / "score.ini";
     const TStored start{10, 20, 3, 4, -2};
-    WriteFileBytes(file, Render(start));
+    WriteBytes(file, Render(start));
 
     RunWriters(scratch.Path(), [&file](int writer, int goFd, const fs::path& log) {
         PlayGames(file, writer, GamesEach, goFd, log);
@@ -286,7 +286,7 @@ TEST(SharedResults, GamesThroughTwoNamesOfOneFileAllCount)
     const fs::path names[] = {scratch.Path() / "a" / "score.ini",
                               scratch.Path() / "b" / "score.ini"};
     const TStored start{10, 20, 3, 4, -2};
-    WriteFileBytes(names[0], Render(start));
+    WriteBytes(names[0], Render(start));
     fs::create_hard_link(names[0], names[1]);
 
     RunWriters(scratch.Path(), [&names](int writer, int goFd, const fs::path& log) {
@@ -302,7 +302,7 @@ TEST(SharedResults, LockHeldElsewhereDelaysAWriteWithoutLosingIt)
     const TScratchFolder scratch(fs::temp_directory_path() /
                                  ("poramina-held-" + std::to_string(getpid())));
     const fs::path file = scratch.Path() / "score.ini";
-    WriteFileBytes(file, Render({5, 3, 2, 1, -1}));
+    WriteBytes(file, Render({5, 3, 2, 1, -1}));
 
     int go[2];
     ASSERT_EQ(pipe(go), 0);
@@ -323,19 +323,18 @@ TEST(SharedResults, LockHeldElsewhereDelaysAWriteWithoutLosingIt)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = 0;
     EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the child did not wait for the lock";
-    EXPECT_EQ(ReadFileBytes(file), Render({5, 3, 2, 1, -1}));
-    WriteFileBytes(file, Render({6, 3, 2, 1, 1}));
+    EXPECT_EQ(ReadBytes(file), Render({5, 3, 2, 1, -1}));
+    WriteBytes(file, Render({6, 3, 2, 1, 1}));
     lock.reset();
 
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << ReadFileBytes(scratch.Path() / "log");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(scratch.Path() / "log");
     const std::vector<TLogged> games = ReadLog(scratch.Path() / "log", 0, GamesAfterTheWait);
     ASSERT_EQ(games.size(), size_t{GamesAfterTheWait});
     TStored expected{6, 3, 2, 1, 1};
     for (const TLogged& game : games)
         expected = game.Result == 'W' ? AfterWin(expected) : AfterLoss(expected);
-    EXPECT_EQ(ReadFileBytes(file), Render(expected));
+    EXPECT_EQ(ReadBytes(file), Render(expected));
     EXPECT_EQ(games.back().After, expected);
 }
 
@@ -348,7 +347,7 @@ TEST(SharedResults, GamesOfFailedWritesCountOnceWithTheNextWrite)
                                  ("poramina-flaky-" + std::to_string(getpid())));
     const fs::path file = scratch.Path() / "score.ini";
     const TStored start{10, 20, 3, 4, -2};
-    WriteFileBytes(file, Render(start));
+    WriteBytes(file, Render(start));
 
     RunWriters(scratch.Path(), [&file](int writer, int goFd, const fs::path& log) {
         PlayGamesOnAFlakyDisk(file, writer, goFd, log);
@@ -374,7 +373,7 @@ TEST(SharedResults, GamesOfFailedWritesCountOnceWithTheNextWrite)
                                         << " instead of " << Describe(expected);
     }
     EXPECT_EQ(stored, Writers * GamesEach);
-    EXPECT_EQ(ReadFileBytes(file), Render(expected));
+    EXPECT_EQ(ReadBytes(file), Render(expected));
     std::printf("[ figures  ] %d writers, %d games each, %d writes failed\n", Writers, GamesEach,
                 failed);
     EXPECT_GT(failed, 0);

@@ -97,7 +97,7 @@ protected:
         }
         File = Folder / "score.ini";
         if (c.FileAtStart)
-            WriteFileBytes(File, Render(AtStart));
+            WriteBytes(File, Render(AtStart));
         SetExecutableFolder(Folder.string() + "/");
         Form = std::make_unique<TForm1>();
         Form->show();
@@ -255,7 +255,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     EXPECT_TRUE(Form->U1->isEnabled());
     EXPECT_EQ(StoredOf(Form->Game().Score()), AfterWin(loaded));
     EXPECT_EQ(Form->Game().Score().SinceStartWins, 1);
-    EXPECT_EQ(ReadFileBytes(File), FileAtStart());
+    EXPECT_EQ(ReadBytes(File), FileAtStart());
 
     // The next game starts without a question, since there is no board.
     SendCommand(Form->N1);
@@ -275,7 +275,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
               TileCount - 2 * static_cast<int32_t>(toDeadEnd.size()));
     EXPECT_FALSE(Form->Game().Played());
     EXPECT_EQ(StoredOf(Form->Game().Score()), AfterLoss(AfterWin(loaded)));
-    EXPECT_EQ(ReadFileBytes(File), FileAtStart());
+    EXPECT_EQ(ReadBytes(File), FileAtStart());
     SendCommand(Form->U1);
     EXPECT_EQ(Form->Game().Board()->Count(),
               TileCount - 2 * static_cast<int32_t>(toDeadEnd.size() - 1));
@@ -298,7 +298,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     EXPECT_EQ(Form->Game().Board(), nullptr);
     EXPECT_EQ(Form->Game().GameNumber(), second);
     EXPECT_EQ(StoredOf(Form->Game().Score()), AfterLoss(AfterLoss(AfterWin(loaded))));
-    EXPECT_EQ(ReadFileBytes(File), FileAtStart());
+    EXPECT_EQ(ReadBytes(File), FileAtStart());
     SendCommand(Form->N1);
     ASSERT_EQ(Seen(Player.Take()), Seen({}));
     ASSERT_NE(Form->Game().Board(), nullptr);
@@ -309,7 +309,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     SendCommand(Form->T1);
     EXPECT_EQ(Seen(Player.Take()), Seen({ResultsDialogSeen, EraseConfirmation, error}));
     EXPECT_EQ(StoredOf(Form->Game().Score()), TStored{});
-    EXPECT_EQ(ReadFileBytes(File), FileAtStart());
+    EXPECT_EQ(ReadBytes(File), FileAtStart());
 
     // Without the fault the next win goes to the file with what the record kept: the erase that
     // could not be stored, then this win.
@@ -320,16 +320,16 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     ASSERT_NO_FATAL_FAILURE(RemovePair(last.Pairs.back().First, last.Pairs.back().Second));
     EXPECT_EQ(Seen(Player.Take()), Seen({WinBox}));
     if (GetParam().FileAtStart)
-        EXPECT_EQ(ReadFileBytes(File), Render({1, 0, 1, 0, 1}));
+        EXPECT_EQ(ReadBytes(File), Render({1, 0, 1, 0, 1}));
     else
-        EXPECT_EQ(ReadFileBytes(File), "[SCORE]\nWIN=1\nWSTREAK=1\nNOW=1\n");
+        EXPECT_EQ(ReadBytes(File), "[SCORE]\nWIN=1\nWSTREAK=1\nNOW=1\n");
     std::vector<std::string> entries;
     for (const auto& entry : fs::directory_iterator(Folder))
         entries.push_back(entry.path().filename().string());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{".score.ini.lock", "score.ini"}))
         << "a temporary file stayed";
-    const std::string afterLift = ReadFileBytes(File);
+    const std::string afterLift = ReadBytes(File);
 
     // Closing the window with the fault back, after a removal: the loss cannot be written, the
     // close query raised, so the window stays open without its board; the next close goes ahead.
@@ -343,7 +343,7 @@ TEST_P(WindowWithFailingResultsFile, EveryFailedWriteIsShownAndTheGameGoesOn)
     EXPECT_EQ(Seen(Player.Take()), Seen({EndQuestion, error}));
     EXPECT_TRUE(Form->isVisible());
     EXPECT_EQ(Form->Game().Board(), nullptr);
-    EXPECT_EQ(ReadFileBytes(File), afterLift);
+    EXPECT_EQ(ReadBytes(File), afterLift);
     EXPECT_TRUE(Form->close());
     EXPECT_EQ(Seen(Player.Take()), Seen({}));
     EXPECT_FALSE(Form->isVisible());

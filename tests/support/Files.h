@@ -1,11 +1,13 @@
 #pragma once
 // Whole files as bytes, for tests that compare what lies on disk, and folders of a test's own.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The line end that the results file gets where it has none of its own: the system's.
 #ifdef _WIN32
@@ -25,6 +27,16 @@ inline std::string ReadBytes(const std::filesystem::path& path)
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The names in Folder, sorted.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A new empty folder in the system's temporary folder, its name starting with Prefix (a path,

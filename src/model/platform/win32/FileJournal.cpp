@@ -16,18 +16,8 @@ bool ReadBounded(HANDLE file, std::string& content)
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
         static_cast<uint64_t>(size.QuadPart) > MaxJournalBytes)
         return false;
-    content.clear();
     content.reserve(static_cast<size_t>(size.QuadPart));
-    char buffer[64 * 1024];
-    while (true) {
-        DWORD got = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr) ||
-            content.size() + got > MaxJournalBytes)
-            return false;
-        if (got == 0)
-            return true;
-        content.append(buffer, got);
-    }
+    return WinJournal::ReadToEnd(file, MaxJournalBytes, content);
 }
 
 HANDLE OpenShared(const std::wstring& name, DWORD access)
@@ -137,4 +127,19 @@ bool WinJournal::WriteWhole(HANDLE file, std::string_view data)
         data.remove_prefix(written);
     }
     return true;
+}
+
+bool WinJournal::ReadToEnd(HANDLE file, size_t maxBytes, std::string& content)
+{
+    char buffer[64 * 1024];
+    content.clear();
+    while (true) {
+        DWORD got = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr) ||
+            content.size() + got > maxBytes)
+            return false;
+        if (got == 0)
+            return true;
+        content.append(buffer, got);
+    }
 }

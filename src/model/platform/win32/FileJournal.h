@@ -15,6 +15,10 @@ namespace WinJournal {
 // part fails.
 bool WriteWhole(HANDLE File, std::string_view Data);
 
+// Reads from the file's place to its end into Content; false when a read fails, or once more than
+// MaxBytes have come (also from a file that grows while it is read).
+bool ReadToEnd(HANDLE File, size_t MaxBytes, std::string& Content);
+
 // The journals beside the file at Path: under JournalFileName and under a writer's own name
 // beside it, each read whole. Every one counts as trusted: Windows gives no cheap way to tell
 // whether another user may write the file.

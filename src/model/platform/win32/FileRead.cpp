@@ -20,20 +20,9 @@ FileSystem::TReadResult ReadOpenFile(HANDLE file, size_t maxBytes, std::string& 
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
         static_cast<uint64_t>(size.QuadPart) > maxBytes)
         return FileSystem::TReadResult::Unreadable;
-    content.clear();
     content.reserve(static_cast<size_t>(size.QuadPart));
-    char buffer[64 * 1024];
-    while (true) {
-        DWORD got = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
-            return FileSystem::TReadResult::Unreadable;
-        // The limit holds also for a file that grew after its size was taken.
-        if (content.size() + got > maxBytes)
-            return FileSystem::TReadResult::Unreadable;
-        if (got == 0)
-            return FileSystem::TReadResult::Read;
-        content.append(buffer, got);
-    }
+    return WinJournal::ReadToEnd(file, maxBytes, content) ? FileSystem::TReadResult::Read
+                                                          : FileSystem::TReadResult::Unreadable;
 }
 
 std::optional<uint64_t> WriteTime(HANDLE file)

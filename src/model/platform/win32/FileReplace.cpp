@@ -8,6 +8,7 @@
 #include "platform/win32/WinText.h"
 
 #include <algorithm>
+#include <limits>
 #include <windows.h>
 
 #include <aclapi.h>
@@ -206,20 +207,6 @@ bool MustStayTheSameFile(const std::wstring& path)
     return stays;
 }
 
-bool ReadAll(HANDLE file, std::string& content)
-{
-    char buffer[64 * 1024];
-    content.clear();
-    while (true) {
-        DWORD got = 0;
-        if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
-            return false;
-        if (got == 0)
-            return true;
-        content.append(buffer, got);
-    }
-}
-
 bool PutContent(HANDLE file, std::string_view content, bool counted)
 {
     LARGE_INTEGER start{};
@@ -259,7 +246,8 @@ bool WriteInPlace(const std::wstring& path, const std::string& utf8Path, std::st
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         std::string old;
         std::wstring journal;
-        if (!file.IsOpen() || !ReadAll(file.Get(), old) ||
+        if (!file.IsOpen() ||
+            !WinJournal::ReadToEnd(file.Get(), std::numeric_limits<size_t>::max(), old) ||
             !WriteJournal(utf8Path, old, content, journal))
             return false;
         const bool written = PutContent(file.Get(), content, true);
