@@ -7,6 +7,7 @@
 # Run under xvfb-run with a screen large enough for the windows at 200 % (2560 x 1600), which
 # every Wine program of the run shares.
 # Run from the game's folder. The screens the tests keep become SCREENSHOT_DIR/*-DPIdpi.png.
+# The copy (some 700 MB) is removed when the tests end, so a run of them all needs room for one.
 set -eu
 template=$(realpath "$1")
 prefix=$(realpath -m "$2")
@@ -17,7 +18,15 @@ shots=$(realpath -m "$5")
 WINEPREFIX=$template wineserver -w
 [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 rm -rf "$prefix"
-cp -a "$template" "$prefix"
+out=
+finish() {
+    [ -z "$out" ] || rm -f "$out"
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+    rm -rf "$prefix"
+}
+trap finish EXIT
+cp -a --reflink=auto "$template" "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Where Wine and Windows keep the screen's scale; Wine's reg may fail on its way out after its work
@@ -37,7 +46,6 @@ rm -f "$shots"/*-"$dpi"dpi.*
 
 # The output goes through files of its own: Wine's services keep what they were given open.
 out=$(mktemp)
-trap 'rm -f "$out"; wineserver -k 2>/dev/null || true' EXIT
 status=0
 PORAMINA_TEST_DPI=$dpi PORAMINA_SCREENSHOTS=$(winepath -w "$shots") \
     wine "$tests" --gtest_filter="${PORAMINA_TEST_FILTER:-Dpi*}" \
